@@ -1,0 +1,25 @@
+# Warnings for one of our targets.
+function(tintweave_add_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion)
+  endif()
+endfunction()
+
+# A core library: one per folder, sources given relative to it.
+function(tintweave_add_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  tintweave_add_warnings(${name})
+endfunction()
+
+# A GoogleTest executable registered with CTest, one CTest entry per test case.
+function(tintweave_add_test name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE TINTWEAVE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  tintweave_add_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+endfunction()

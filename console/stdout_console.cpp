@@ -1,0 +1,30 @@
+#include "console/stdout_console.hpp"
+
+#include "text/utf.hpp"
+
+namespace tintweave::detail {
+namespace {
+constexpr std::size_t buffer_limit = 1 << 16;
+}
+
+void buffered_console::write_narrow(std::string_view text) {
+  buffer_.append(text);
+  flush_if_full();
+}
+
+void buffered_console::write_wide(wide_view text) {
+  append_utf8(buffer_, text);
+  flush_if_full();
+}
+
+void buffered_console::flush_if_full() {
+  if (buffer_.size() >= buffer_limit) flush();
+}
+
+void buffered_console::flush() {
+  if (buffer_.empty()) return;
+  emit(buffer_);
+  buffer_.clear();
+}
+
+}  // namespace tintweave::detail

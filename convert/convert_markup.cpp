@@ -1,0 +1,21 @@
+#include "convert/convert_markup.hpp"
+
+#include "convert/parse_report.hpp"
+#include "render/render_document.hpp"
+
+namespace tintweave {
+
+HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, console_writer& out,
+                                       const conversion_options& options) {
+  out << "input : " << wide_view(markup) << "\n";
+  out.flush();
+  parse_result result;
+  const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
+  if (out.enabled()) write_parse_report(out, markup, info, result);
+  if (options.dump_tree) result.builder.root().dump(out, 0);
+  render_document(result.builder, target, out);
+  out.flush();
+  return info;
+}
+
+}  // namespace tintweave

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "console/console_writer.hpp"
+#include "markup/html_parser.hpp"
+#include "render/rich_edit.hpp"
+#include "text/wide_string.hpp"
+
+namespace tintweave {
+
+struct conversion_options {
+  // Print the document tree (each node's dump) between the report and the trace.
+  bool dump_tree = false;
+};
+
+// The OK command's work: print the input, parse it once, print the parse
+// report, then render the tree into `target` with its trace (also when the
+// parse failed). Returns the parse outcome for callers that judge it.
+HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, console_writer& out,
+                                       const conversion_options& options = {});
+
+// The same, reporting to the process's standard output.
+inline HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target) {
+  return convert_markup(std::move(markup), target, standard_console());
+}
+
+}  // namespace tintweave

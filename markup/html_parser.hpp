@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include "markup/match_recorder.hpp"
+#include "markup/parse_result.hpp"
+#include "text/wide_string.hpp"
+
+namespace HHtmlParser {
+
+using tintweave::parse_result;
+using tintweave::wide_view;
+
+// The outcome of one parse.
+struct parse_info {
+  std::size_t stop;     // where matching ended: offset in UTF-16 code units from the start of the text
+  bool hit;             // the start rule matched a non-empty prefix
+  bool full;            // hit, and stop is the end of the text
+  std::ptrdiff_t length;  // UTF-16 code units matched by the start rule; -1 without a hit
+};
+
+// Elements nested deeper than this fail to match, like any element that does
+// not match: the enclosing elements fail in turn and the report shows where.
+// Each level costs stack in the matcher; parse() runs it on a thread whose
+// stack holds this many levels in every build type.
+constexpr int max_nesting_depth = 10000;
+
+// Parses the whole of `text` once with the markup grammar, calling a
+// match_recorder bound to `result` for every named match.
+parse_info parse(wide_view text, parse_result& result);
+
+}  // namespace HHtmlParser

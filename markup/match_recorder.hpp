@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "markup/parse_result.hpp"
+#include "text/wide_string.hpp"
+
+namespace tintweave {
+
+// The action on every named match of the grammar: record the match, then
+// let the tree builder act on it.
+struct match_recorder {
+  parse_result* result;    // not owned: the record of the parse in progress
+  wide_string match_name;  // fixed when the grammar's rules are built
+
+  template <typename Iterator>
+  void operator()(Iterator first, Iterator last) const {
+    record(wide_view(std::to_address(first), static_cast<std::size_t>(last - first)));
+  }
+  void record(wide_view text) const;
+};
+
+// The tree work for one recorded match (also what record() calls last).
+void build_tree(parse_result& result, wide_view match_name, wide_view text);
+
+// The attribute name most recently matched, in this process. Never cleared:
+// it carries over from one conversion to the next.
+const wide_string& last_key();
+
+}  // namespace tintweave

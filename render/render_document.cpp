@@ -1,0 +1,96 @@
+#include "render/render_document.hpp"
+
+#include <vector>
+
+#include "render/tag_format.hpp"
+
+namespace tintweave {
+namespace {
+
+// The walk's state at one level: which child comes next and the format in force.
+struct render_frame {
+  std::uint32_t child_index;
+  const node_list* child_list;
+  char_format format;
+};
+
+const char* enter_line(std::int32_t kind) {
+  switch (kind) {
+    case node_kind::font:
+      return "font tag, enter ...\n";
+    case node_kind::s:
+      return "s tag, enter ...\n";
+    case node_kind::b:
+      return "b tag, enter ...\n";
+    case node_kind::i:
+      return "i tag, enter ...\n";
+    case node_kind::u:
+      return "u tag, enter ...\n";
+    default:
+      return nullptr;
+  }
+}
+
+// Inserts one run at `position` and returns the position after it: the
+// control keeps each CR LF pair as one character.
+std::int32_t render_text(const text_node& run, const char_format& format, std::int32_t position,
+                         rich_edit& control, console_writer& out) {
+  const wide_view text = run.text;
+  if (out.enabled()) {
+    out << "text : " << text << "\n";
+    out << " (" << std::int64_t{red_of(format.crTextColor)} << "," << std::int64_t{green_of(format.crTextColor)}
+        << "," << std::int64_t{blue_of(format.crTextColor)} << ")\n";
+    out << " idx " << std::int64_t{position} << " to end\n";
+  }
+  control.set_selection({position, position});
+  control.replace_selection(text);
+  control.set_selection({position, -1});
+  char_format sent = format;
+  sent.cbSize = char_format_size;
+  control.set_selection_format(sent);
+
+  std::int32_t pairs = 0;
+  for (std::size_t at = text.find(u"\r\n"); at != wide_view::npos; at = text.find(u"\r\n", at + 2)) {
+    ++pairs;
+    out << " ret found.\n";
+  }
+  return position + static_cast<std::int32_t>(text.size()) - pairs;
+}
+
+}  // namespace
+
+bool render_document(const tree_builder& builder, rich_edit& control, console_writer& out) {
+  render_frame current{0, nullptr, base_char_format()};
+  control.set_default_format(current.format);
+  current.child_list = &builder.root().child_list();
+  std::int32_t position = 0;
+  std::vector<render_frame> frame_stack;
+  control.set_text(u"");
+
+  for (;;) {
+    if (current.child_index < current.child_list->size()) {
+      const node& child = *(*current.child_list)[current.child_index];
+      if (child.kind == node_kind::text) {
+        position = render_text(static_cast<const text_node&>(child), current.format, position, control, out);
+        ++current.child_index;
+      } else if (const char* line = enter_line(child.kind)) {
+        out << line;
+        frame_stack.push_back(current);
+        apply_tag_format(child, current.format);
+        current.child_list = &child.child_list();
+        current.child_index = 0;
+      } else {
+        ++current.child_index;
+      }
+    } else {
+      if (frame_stack.empty()) break;
+      out << "back.\n";
+      current = frame_stack.back();
+      frame_stack.pop_back();
+      ++current.child_index;
+    }
+  }
+  return true;
+}
+
+}  // namespace tintweave

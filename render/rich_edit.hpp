@@ -1,0 +1,29 @@
+#pragma once
+
+#include "render/char_format.hpp"
+#include "text/wide_string.hpp"
+
+namespace tintweave {
+
+// The operations the renderer sends to a Rich Edit control, and no others.
+// Implemented by the real control (Windows shell) and by richtext::document.
+// Positions follow the control: a CR LF pair is one character, every other
+// UTF-16 unit (a lone CR or LF included) is one.
+class rich_edit {
+ public:
+  // EM_SETCHARFORMAT with SCF_DEFAULT.
+  virtual void set_default_format(const char_format& format) = 0;
+  // WM_SETTEXT: replaces the whole content.
+  virtual void set_text(wide_view text) = 0;
+  // EM_EXSETSEL; cpMax -1 selects to the end.
+  virtual void set_selection(char_range range) = 0;
+  // EM_REPLACESEL without undo: the text replaces the selection.
+  virtual void replace_selection(wide_view text) = 0;
+  // EM_SETCHARFORMAT with SCF_SELECTION: only the properties in dwMask change.
+  virtual void set_selection_format(const char_format& format) = 0;
+
+ protected:
+  ~rich_edit() = default;
+};
+
+}  // namespace tintweave
