@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "convert/sample_document.hpp"
+#include "markup/html_parser.hpp"
+#include "markup/match_recorder.hpp"
+#include "tests/support/test_text.hpp"
+
+namespace {
+
+using namespace tintweave;
+using tintweave::testing::w;
+
+// The tree a text builds, as the root's dump prints it.
+std::string tree_of(const wide_string& markup) {
+  parse_result result;
+  HHtmlParser::parse(markup, result);
+  string_console out;
+  result.builder.root().dump(out, 0);
+  return out.text;
+}
+
+struct tree_case {
+  const char* name;
+  const char* markup;
+  const char* tree;
+};
+
+void PrintTo(const tree_case& c, std::ostream* os) { *os << c.name; }
+
+class tree_cases : public ::testing::TestWithParam<tree_case> {};
+
+TEST_P(tree_cases, builds_tree) { EXPECT_EQ(tree_of(w(GetParam().markup)), GetParam().tree) << GetParam().name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    builder, tree_cases,
+    ::testing::Values(
+        tree_case{"an unknown element's end tag closes the innermost", "<b><p>x</p>y</b>",
+                  "<font>\n0 : <b>\n1 : text : x\n0 : text : y\n"},
+        tree_case{"misordered end tags close the innermost first", "<b>1<i>2</b>3</i>4",
+                  "<font>\n0 : <b>\n1 : text : 1\n1 : <i>\n2 : text : 2\n1 : text : 3\n0 : text : 4\n"},
+        tree_case{"capital names open nothing", "<b><B>x</B>y</b><FONT>z</FONT>",
+                  "<font>\n0 : <b>\n1 : text : x\n0 : text : y\n0 : text : z\n"},
+        tree_case{"surplus end tags never close the root", "<p>x</p>y<q>z</q>",
+                  "<font>\n0 : text : x\n0 : text : y\n0 : text : z\n"},
+        tree_case{"Red is black, also inside a red font", "<font color=\"red\">a<font color=\"Red\">b</font>c</font>",
+                  "<font>\n0 : <font>, color : (255, 0, 0)\n1 : text : a\n1 : <font>, color : (0, 0, 0)\n2 : text : b\n"
+                  "1 : text : c\n"},
+        tree_case{"a key with a leading space is not color", "<font  color=\"red\">x</font>",
+                  "<font>\n0 : <font>\n1 : text : x\n"},
+        tree_case{"a key with a trailing space is not color", "<font color =\"red\">x</font>",
+                  "<font>\n0 : <font>\n1 : text : x\n"},
+        tree_case{"color on b changes nothing", "<font color=red><b color=blue>x</b></font>",
+                  "<font>\n0 : <font>, color : (255, 0, 0)\n1 : <b>\n2 : text : x\n"},
+        tree_case{"a glued second attribute is a second val: black", "<font color=\"red\"size=\"2\">x</font>",
+                  "<font>\n0 : <font>, color : (0, 0, 0)\n1 : text : x\n"},
+        tree_case{"an empty quoted value is black", "<font color=\"\">x</font>",
+                  "<font>\n0 : <font>, color : (0, 0, 0)\n1 : text : x\n"},
+        tree_case{"an unclosed quoted value: red, then black", "<font color=\"red>x</font>",
+                  "<font>\n0 : <font>, color : (0, 0, 0)\n1 : text : x\n"},
+        tree_case{"the later colour wins", "<font color=red color=#0000ff>x</font>",
+                  "<font>\n0 : <font>, color : (0, 0, 255)\n1 : text : x\n"},
+        tree_case{"colour on an unknown element recolours the enclosing font", "<font><p color=red>x</p></font>",
+                  "<font>\n0 : <font>, color : (255, 0, 0)\n1 : text : x\n"},
+        tree_case{"colour on an unknown element at top level colours the root", "<p color=blue>x</p>",
+                  "<font>, color : (0, 0, 255)\n0 : text : x\n"},
+        tree_case{"other attributes are ignored", "<font size=7 face=x>x</font>", "<font>\n0 : <font>\n1 : text : x\n"},
+        tree_case{"a missing end tag leaves the element open", "<b>x<i>y",
+                  "<font>\n0 : <b>\n1 : text : x\n1 : <i>\n2 : text : y\n"},
+        tree_case{"a start tag that never closes keeps its node", "<b k=v >x</b>", "<font>\n0 : <b>\n"},
+        tree_case{"empty elements", "<b></b><i></i>", "<font>\n0 : <b>\n0 : <i>\n"}));
+
+TEST(tree_builder_actions, sample_document_tree) {
+  EXPECT_EQ(tree_of(wide_string(sample_document)),
+            "<font>\n"
+            "0 : text : 0\n"
+            "0 : <font>, color : (255, 0, 0)\n"
+            "1 : <s>\n"
+            "2 : text : \u8D64\n"
+            "2 : <font>, color : (0, 128, 0)\n"
+            "3 : text : \u7DD1\n"
+            "2 : text : \u8D64\n"
+            "2 : <b>\n"
+            "3 : text : \uFF01\n"
+            "1 : text : \r\n\n"
+            "1 : <i>\n"
+            "2 : text : italic\r\n\n"
+            "2 : <u>\n"
+            "3 : text : italic-underline\r\n\n"
+            "3 : <b>\n"
+            "4 : text : bold-italic-underline\n"
+            "3 : text : \r\n\n"
+            "1 : text : \r\n\n"
+            "0 : text : 1\r\n\n");
+}
+
+TEST(tree_builder_actions, depth_after_parse) {
+  parse_result sample;
+  HHtmlParser::parse(sample_document, sample);
+  EXPECT_EQ(sample.builder.depth(), 1u);
+  parse_result unclosed;
+  HHtmlParser::parse(u"<b>x<i>y", unclosed);
+  EXPECT_EQ(unclosed.builder.depth(), 3u);
+}
+
+TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
+  parse_result result;
+  HHtmlParser::parse(u"<p k=v>x</p>", result);
+  EXPECT_EQ(result.values.size(), 5u);
+  EXPECT_EQ(result.builder.root().child_list().size(), 1u);
+}
+
+// The attribute name lives for the process: a later parse (or a val reaching
+// the builder on its own) is judged against the key of an earlier one.
+TEST(tree_builder_actions, last_key_carries_over_between_conversions) {
+  {
+    parse_result first;
+    HHtmlParser::parse(u"<font color=red>x</font>", first);
+  }
+  EXPECT_EQ(last_key(), u"color");
+
+  parse_result second;
+  second.builder.open_node(new font_node);
+  build_tree(second, u"val", u"blue");
+  const auto& font = static_cast<const font_node&>(second.builder.innermost());
+  ASSERT_TRUE(font.color.has_value());
+  EXPECT_EQ(*font.color, 0x00FF0000u);
+
+  {
+    parse_result third;
+    HHtmlParser::parse(u"<b size=2>x</b>", third);
+  }
+  EXPECT_EQ(last_key(), u"size");
+  build_tree(second, u"val", u"red");
+  EXPECT_EQ(*font.color, 0x00FF0000u) << "a val after key size must not recolour";
+}
+
+}  // namespace
