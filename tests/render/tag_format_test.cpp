@@ -1,0 +1,78 @@
+#include "render/tag_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace tintweave;
+
+TEST(base_char_format, values) {
+  const char_format f = base_char_format();
+  EXPECT_EQ(f.cbSize, 116u);
+  EXPECT_EQ(f.dwMask, 0xC800000Fu);
+  EXPECT_EQ(f.dwEffects, 0u);
+  EXPECT_EQ(f.yHeight, 280);
+  EXPECT_EQ(f.crTextColor, 0u);
+  EXPECT_EQ(f.bCharSet, 1u);
+  char_format zero{};
+  zero.cbSize = f.cbSize, zero.dwMask = f.dwMask, zero.yHeight = f.yHeight, zero.bCharSet = f.bCharSet;
+  EXPECT_EQ(std::memcmp(&f, &zero, sizeof f), 0) << "every other byte is zero";
+}
+
+TEST(apply_tag_format, effects_accumulate_and_mask_stays) {
+  i_node i;
+  u_node u;
+  b_node b;
+  s_node s;
+  char_format f = base_char_format();
+  EXPECT_TRUE(apply_tag_format(i, f));
+  EXPECT_TRUE(apply_tag_format(u, f));
+  EXPECT_TRUE(apply_tag_format(b, f));
+  EXPECT_EQ(f.dwEffects, 0x7u);
+  EXPECT_EQ(f.dwMask, 0xC800000Fu);
+  const char_format once = f;
+  EXPECT_TRUE(apply_tag_format(b, f));
+  EXPECT_EQ(std::memcmp(&f, &once, sizeof f), 0) << "applying b twice equals once";
+
+  char_format struck = base_char_format();
+  EXPECT_TRUE(apply_tag_format(s, struck));
+  EXPECT_EQ(struck.dwEffects, 0x8u);
+}
+
+TEST(apply_tag_format, colour_replaces_and_absent_colour_keeps) {
+  font_node red;
+  red.color = 0x000000FF;
+  font_node green;
+  green.color = 0x00008000;
+  font_node none;
+  char_format f = base_char_format();
+  EXPECT_TRUE(apply_tag_format(red, f));
+  EXPECT_EQ(f.crTextColor, 0x000000FFu);
+  EXPECT_TRUE(apply_tag_format(green, f));
+  EXPECT_EQ(f.crTextColor, 0x00008000u);
+  const char_format before = f;
+  EXPECT_TRUE(apply_tag_format(none, f));
+  EXPECT_EQ(std::memcmp(&f, &before, sizeof f), 0);
+}
+
+class kind_node final : public node {
+ public:
+  explicit kind_node(std::int32_t k) : node(k) {}
+  void dump(console_writer&, std::int32_t) const override {}
+};
+
+TEST(apply_tag_format, non_elements_change_nothing) {
+  text_node text(u"x");
+  kind_node six(6);
+  kind_node negative(-1);
+  for (const node* n : std::initializer_list<const node*>{&text, &six, &negative}) {
+    char_format f = base_char_format();
+    EXPECT_FALSE(apply_tag_format(*n, f)) << "kind " << n->kind;
+    const char_format base = base_char_format();
+    EXPECT_EQ(std::memcmp(&f, &base, sizeof f), 0) << "kind " << n->kind;
+  }
+}
+
+}  // namespace
