@@ -1,0 +1,125 @@
+#include "convert/convert_markup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "convert/sample_document.hpp"
+#include "tests/support/recording_rich_edit.hpp"
+#include "tests/support/test_text.hpp"
+
+namespace {
+
+using namespace tintweave;
+using tintweave::testing::recording_rich_edit;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// \r \n \t \\ and \u{HEX}, as the examples file writes them.
+std::string unescape(const std::string& line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 == line.size()) {
+      out += line[i];
+      continue;
+    }
+    const char c = line[++i];
+    if (c == 'r') {
+      out += '\r';
+    } else if (c == 'n') {
+      out += '\n';
+    } else if (c == 't') {
+      out += '\t';
+    } else if (c == 'u' && i + 1 < line.size() && line[i + 1] == '{') {
+      const auto close = line.find('}', i);
+      const auto code = static_cast<char32_t>(std::stoul(line.substr(i + 2, close - i - 2), nullptr, 16));
+      out += to_utf8(code <= 0xFFFF ? wide_string(1, static_cast<char16_t>(code))
+                                    : wide_string{static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
+                                                  static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))});
+      i = close;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct example {
+  std::string heading;
+  std::string markup;    // UTF-8
+  std::string expected;  // the console output, UTF-8
+};
+
+std::vector<example> load_examples(const std::string& path) {
+  std::vector<example> examples;
+  std::istringstream in(read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) != 0) continue;
+    example e{line.substr(3), {}, {}};
+    std::getline(in, line);
+    e.markup = unescape(line);
+    std::getline(in, line);
+    if (line != ".") throw std::runtime_error("missing '.' after the markup of: " + e.heading);
+    while (std::getline(in, line) && line != "~~~") e.expected += unescape(line) + "\n";
+    examples.push_back(e);
+  }
+  return examples;
+}
+
+TEST(convert_markup, examples_file) {
+  const auto examples = load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt");
+  ASSERT_GE(examples.size(), 7u);
+  for (const auto& e : examples) {
+    recording_rich_edit control;
+    string_console out;
+    convert_markup(tintweave::testing::w(e.markup), control, out);
+    EXPECT_EQ(out.text, e.expected) << "example: " << e.heading;
+  }
+}
+
+TEST(convert_markup, sample_document_console_output_matches_golden_file) {
+  recording_rich_edit control;
+  string_console out;
+  const auto info = convert_markup(wide_string(sample_document), control, out);
+  EXPECT_TRUE(info.full);
+  EXPECT_EQ(out.text, read_file(TINTWEAVE_TEST_DATA "/sample.out"));
+}
+
+TEST(convert_markup, index_column_widens_past_ninety_nine) {
+  wide_string markup;
+  for (int i = 0; i < 34; ++i) markup += u"<b>x</b>";  // 102 entries
+  recording_rich_edit control;
+  string_console out;
+  convert_markup(markup, control, out);
+  EXPECT_NE(out.text.find("\n 9: tag-begin       : 'b'\n10: content         : 'x'\n"), std::string::npos);
+  EXPECT_NE(out.text.find("\n99: tag-begin       : 'b'\n100: content         : 'x'\n101: tag-end         : 'b'\n"),
+            std::string::npos);
+}
+
+TEST(convert_markup, converting_twice_prints_the_same_and_refills_the_control) {
+  recording_rich_edit control;
+  string_console first;
+  string_console second;
+  convert_markup(wide_string(sample_document), control, first);
+  const auto calls_once = control.calls.size();
+  convert_markup(wide_string(sample_document), control, second);
+  EXPECT_EQ(first.text, second.text);
+  EXPECT_EQ(control.calls.size(), 2 * calls_once);
+  EXPECT_EQ(control.calls[calls_once + 1], "set_text ''") << "the second rendering starts from an empty control";
+}
+
+TEST(convert_markup, tree_dump_sits_between_report_and_trace) {
+  recording_rich_edit control;
+  string_console out;
+  convert_markup(u"<b>x</b>", control, out, {.dump_tree = true});
+  EXPECT_NE(out.text.find("stopped at : \n\n<font>\n0 : <b>\n1 : text : x\nb tag, enter ...\n"), std::string::npos);
+}
+
+}  // namespace
