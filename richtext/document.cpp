@@ -1,0 +1,246 @@
+#include "richtext/document.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+namespace tintweave::richtext {
+namespace {
+
+constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
+constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
+
+// The text as the control stores it: each CR LF pair, lone CR and lone LF
+// becomes one u'\r'.
+wide_string stored_text(wide_view text) {
+  wide_string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out.push_back(u'\r');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Copies a face name up to its terminator and keeps the last unit zero, so
+// a name that fills the whole field is cut rather than left unterminated.
+void copy_face(char16_t (&to)[face_capacity], const char16_t (&from)[face_capacity]) {
+  std::size_t n = 0;
+  for (; n + 1 < face_capacity && from[n] != u'\0'; ++n) to[n] = from[n];
+  std::fill(to + n, to + face_capacity, u'\0');
+}
+
+std::size_t clamp_position(std::int32_t position, std::size_t length) {
+  return position < 0 ? length : std::min(static_cast<std::size_t>(position), length);
+}
+
+}  // namespace
+
+char_format normalise_format(const char_format& format) {
+  char_format f{};
+  f.cbSize = char_format_size;
+  f.dwMask = modelled_mask;
+  f.dwEffects = format.dwEffects & modelled_effects;
+  f.yHeight = format.yHeight;
+  f.crTextColor = format.crTextColor;
+  f.bCharSet = format.bCharSet;
+  copy_face(f.szFaceName, format.szFaceName);
+  return f;
+}
+
+bool same_format(const char_format& a, const char_format& b) {
+  return (a.dwEffects & modelled_effects) == (b.dwEffects & modelled_effects) && a.yHeight == b.yHeight &&
+         a.crTextColor == b.crTextColor && a.bCharSet == b.bCharSet &&
+         std::equal(std::begin(a.szFaceName), std::end(a.szFaceName), std::begin(b.szFaceName));
+}
+
+char_format apply_format(const char_format& format, const char_format& change) {
+  char_format f = normalise_format(format);
+  const auto take_effect = [&](std::uint32_t mask_bit, std::uint32_t effect_bit) {
+    if (change.dwMask & mask_bit) f.dwEffects = (f.dwEffects & ~effect_bit) | (change.dwEffects & effect_bit);
+  };
+  take_effect(cfm_bold, cfe_bold);
+  take_effect(cfm_italic, cfe_italic);
+  take_effect(cfm_underline, cfe_underline);
+  take_effect(cfm_strikeout, cfe_strikeout);
+  // CFE_AUTOCOLOR belongs to the colour: without it crTextColor would be
+  // ignored, so it travels with CFM_COLOR rather than with an effect bit.
+  take_effect(cfm_color, cfe_autocolor);
+  if (change.dwMask & cfm_color) f.crTextColor = change.crTextColor;
+  if (change.dwMask & cfm_size) f.yHeight = change.yHeight;
+  if (change.dwMask & cfm_charset) f.bCharSet = change.bCharSet;
+  if (change.dwMask & cfm_face) copy_face(f.szFaceName, change.szFaceName);
+  return f;
+}
+
+char_format initial_default_format() {
+  char_format f{};
+  f.dwEffects = cfe_autocolor;
+  f.yHeight = 200;
+  f.bCharSet = default_charset;
+  return normalise_format(f);
+}
+
+std::size_t document::format_hash::operator()(const char_format& f) const {
+  std::size_t h = std::hash<std::uint64_t>{}((std::uint64_t{f.dwEffects} << 32) ^ f.crTextColor);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(static_cast<std::uint32_t>(f.yHeight));
+  mix(f.bCharSet);
+  mix(std::hash<wide_view>{}(wide_view(f.szFaceName)));
+  return h;
+}
+
+bool document::format_equal::operator()(const char_format& a, const char_format& b) const {
+  return same_format(a, b);
+}
+
+document::document() { reset_formats(initial_default_format()); }
+
+document::format_id document::intern(const char_format& normalised) {
+  const auto [it, added] = format_ids_.try_emplace(normalised, static_cast<format_id>(formats_.size()));
+  if (added) formats_.push_back(normalised);
+  return it->second;
+}
+
+// Forgets every format but the default; only valid once no run refers to one.
+void document::reset_formats(const char_format& new_default) {
+  formats_.clear();
+  format_ids_.clear();
+  default_id_ = intern(new_default);
+}
+
+void document::set_default_format(const char_format& format) {
+  default_id_ = intern(apply_format(formats_[default_id_], format));
+}
+
+void document::set_text(wide_view text) {
+  text_ = stored_text(text);
+  runs_.clear();
+  // Nothing refers to the old formats any more: dropping them keeps the
+  // table from growing over many renderings.
+  const char_format kept_default = formats_[default_id_];
+  reset_formats(kept_default);
+  if (!text_.empty()) runs_.push_back({0, default_id_});
+  selection_min_ = selection_max_ = 0;
+}
+
+void document::set_selection(char_range range) {
+  if (range.cpMin < 0) {
+    selection_min_ = selection_max_ = length();
+    return;
+  }
+  std::size_t from = clamp_position(range.cpMin, length());
+  std::size_t to = clamp_position(range.cpMax, length());
+  if (from > to) std::swap(from, to);
+  selection_min_ = from;
+  selection_max_ = to;
+}
+
+char_range document::selection() const {
+  return {static_cast<std::int32_t>(selection_min_), static_cast<std::int32_t>(selection_max_)};
+}
+
+const char_format& document::format_at(std::size_t position) const {
+  if (position >= length()) throw std::out_of_range("richtext::document::format_at: position past the end");
+  return formats_[runs_[run_index_at(position)].format];
+}
+
+std::vector<format_run> document::runs() const {
+  std::vector<format_run> out;
+  out.reserve(runs_.size());
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].start : length();
+    out.push_back({runs_[i].start, end - runs_[i].start, formats_[runs_[i].format]});
+  }
+  return out;
+}
+
+// The run holding the character at `position` (< length()).
+std::size_t document::run_index_at(std::size_t position) const {
+  if (position >= runs_.back().start) return runs_.size() - 1;  // the tail, where the renderer works
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,
+                                      [](std::size_t p, const run& r) { return p < r.start; });
+  return static_cast<std::size_t>(after - runs_.begin()) - 1;
+}
+
+// Makes a run start at `position` and returns its index; runs_.size() for
+// the end of the text.
+std::size_t document::split_at(std::size_t position) {
+  if (position >= length()) return runs_.size();
+  const std::size_t i = run_index_at(position);
+  if (runs_[i].start == position) return i;
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, run{position, runs_[i].format});
+  return i + 1;
+}
+
+// Joins equal neighbours among runs [first, last).
+void document::merge_runs(std::size_t first, std::size_t last) {
+  last = std::min(last, runs_.size());
+  if (first >= last) return;
+  std::size_t kept = first;
+  for (std::size_t i = first + 1; i < last; ++i) {
+    if (runs_[i].format != runs_[kept].format) runs_[++kept] = runs_[i];
+  }
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept) + 1, runs_.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+document::format_id document::insertion_format() const {
+  if (text_.empty()) return default_id_;
+  const std::size_t from = selection_min_ > 0 ? selection_min_ - 1 : 0;
+  return runs_[run_index_at(from)].format;
+}
+
+void document::replace_selection(wide_view text) {
+  const wide_string inserted = stored_text(text);
+  const std::size_t from = selection_min_;
+  const std::size_t to = selection_max_;
+  const format_id format = insertion_format();
+
+  if (from == length()) {
+    // Appending: the common case, and free when the format carries on.
+    if (!inserted.empty() && (runs_.empty() || runs_.back().format != format)) runs_.push_back({from, format});
+  } else {
+    std::size_t first = split_at(from);
+    const std::size_t last = split_at(to);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    if (!inserted.empty()) {
+      runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), run{from, format});
+      ++first;
+    }
+    // Unsigned wrap-around gives the right start when the text shrinks.
+    const std::size_t shift = inserted.size() - (to - from);
+    for (std::size_t i = first; i < runs_.size(); ++i) runs_[i].start += shift;
+    merge_runs(first > 1 ? first - 2 : 0, first + 1);
+  }
+  text_.replace(from, to - from, inserted);
+  selection_min_ = selection_max_ = from + inserted.size();
+}
+
+void document::set_selection_format(const char_format& format) {
+  if (selection_min_ == selection_max_) return;
+  const std::size_t first = split_at(selection_min_);
+  const std::size_t last = split_at(selection_max_);
+  // Runs of one format usually recur (the same colour on many runs), so the
+  // last conversion is remembered.
+  format_id last_from = 0;
+  format_id last_to = 0;
+  bool have_last = false;
+  for (std::size_t i = first; i < last; ++i) {
+    const format_id old_id = runs_[i].format;
+    if (!have_last || old_id != last_from) {
+      last_from = old_id;
+      last_to = intern(apply_format(formats_[old_id], format));
+      have_last = true;
+    }
+    runs_[i].format = last_to;
+  }
+  merge_runs(first > 0 ? first - 1 : 0, last + 1);
+}
+
+}  // namespace tintweave::richtext

@@ -1,0 +1,134 @@
+#pragma once
+
+// richtext::document: formatted text held the way a Rich Edit control holds
+// it, for every platform where there is no such control, and the source the
+// RTF, HTML, plain-text and ANSI writers read.
+//
+// Positions. The control counts a CR LF pair of inserted text as one
+// character, and a lone CR or a lone LF as one as well; every other UTF-16
+// unit is one character. The document stores each such line break as the
+// single unit u'\r', so a position is simply an index into text(). Pairs are
+// recognised within one inserted text only: a CR that ends one insertion and
+// an LF that starts the next are two breaks, as in the control.
+//
+// Storage. The text is one wide_string. Formats are runs: each run records
+// where it starts and the index of its format in a table of distinct
+// formats (equal formats are stored once); a run ends where the next one
+// starts. Neighbouring runs always differ, so runs() is maximal. Appending
+// at the end and formatting the tail, which is all the renderer does, cost
+// amortised constant time; edits in the middle shift the later runs.
+//
+// Formats are kept normalised: dwMask holds the modelled properties below,
+// dwEffects only their bits, and every other field is zero. Modelled are
+// bold, italic, underline, strikeout, colour (with CFE_AUTOCOLOR), height,
+// character set and face name; any other bit of a record's dwMask is
+// ignored, not stored.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "render/char_format.hpp"
+#include "render/rich_edit.hpp"
+#include "text/wide_string.hpp"
+
+namespace tintweave::richtext {
+
+// CFM_FACE: the renderer never sends it, but a face is part of a format.
+constexpr std::uint32_t cfm_face = 0x20000000;
+
+// The dwMask of every stored format.
+constexpr std::uint32_t modelled_mask =
+    cfm_bold | cfm_italic | cfm_underline | cfm_strikeout | cfm_color | cfm_size | cfm_charset | cfm_face;
+
+// The default format of a new document: no effects, the automatic (window
+// text) colour, 10 points, DEFAULT_CHARSET, no face name.
+char_format initial_default_format();
+
+// One stretch of equally formatted text; positions in UTF-16 units of text().
+struct format_run {
+  std::size_t start;
+  std::size_t length;
+  char_format format;
+};
+
+class document final : public rich_edit {
+ public:
+  document();
+
+  // rich_edit. Text takes these formats on insertion:
+  // - set_text: the default format, for all of it;
+  // - replace_selection: the format of the character before the selection,
+  //   or at position 0 that of the first character, or in an empty
+  //   document the default format. (At the start of a later paragraph the
+  //   control takes the next character's format instead; here the break's
+  //   own format carries on. The renderer formats each run it inserts, so
+  //   its output is the same either way.)
+  // set_default_format changes only the default format, not existing text.
+  // set_selection_format on an empty selection changes nothing: the control
+  // would remember it for the next typed character, which nothing here needs.
+  void set_default_format(const char_format& format) override;
+  // Leaves an empty selection at position 0, as the control does.
+  void set_text(wide_view text) override;
+  // A negative cpMax means the end; a negative cpMin drops the selection to
+  // an empty one at the end. Both are clamped to [0, length()] and ordered.
+  void set_selection(char_range range) override;
+  // Afterwards the selection is empty, just after the inserted text.
+  void replace_selection(wide_view text) override;
+  void set_selection_format(const char_format& format) override;
+
+  // The text with every line break as u'\r'.
+  wide_view text() const { return text_; }
+  // In characters, which are UTF-16 units of text().
+  std::size_t length() const { return text_.size(); }
+  const char_format& default_format() const { return formats_[default_id_]; }
+  // The format of the character at `position`; throws std::out_of_range
+  // unless position < length().
+  const char_format& format_at(std::size_t position) const;
+  // Maximal runs covering text() in order; empty for an empty document.
+  std::vector<format_run> runs() const;
+  // The current selection, cpMin <= cpMax.
+  char_range selection() const;
+
+ private:
+  using format_id = std::uint32_t;
+  struct run {
+    std::size_t start;
+    format_id format;
+  };
+  struct format_hash {
+    std::size_t operator()(const char_format& f) const;
+  };
+  struct format_equal {
+    bool operator()(const char_format& a, const char_format& b) const;
+  };
+
+  format_id intern(const char_format& normalised);
+  void reset_formats(const char_format& new_default);
+  std::size_t run_index_at(std::size_t position) const;
+  std::size_t split_at(std::size_t position);
+  void merge_runs(std::size_t first, std::size_t last);
+  format_id insertion_format() const;
+
+  wide_string text_;
+  // Ordered by start; the first starts at 0; neighbours differ in format.
+  std::vector<run> runs_;
+  std::vector<char_format> formats_;
+  std::unordered_map<char_format, format_id, format_hash, format_equal> format_ids_;
+  format_id default_id_ = 0;
+  std::size_t selection_min_ = 0;
+  std::size_t selection_max_ = 0;
+};
+
+// `format` with the masked properties of `change` applied, normalised.
+char_format apply_format(const char_format& format, const char_format& change);
+
+// A char_format with only the modelled properties, so equal looks mean
+// equal records.
+char_format normalise_format(const char_format& format);
+
+// Whether two formats have the same modelled properties.
+bool same_format(const char_format& a, const char_format& b);
+
+}  // namespace tintweave::richtext

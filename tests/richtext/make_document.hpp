@@ -1,0 +1,36 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "render/char_format.hpp"
+#include "richtext/document.hpp"
+
+namespace tintweave::richtext::testing {
+
+// The renderer's base format with the given effects and colour.
+inline char_format rendered(std::uint32_t effects = 0, colorref color = 0) {
+  char_format f = base_char_format();
+  f.dwEffects = effects;
+  f.crTextColor = color;
+  return f;
+}
+
+struct segment {
+  wide_view text;
+  char_format format;
+};
+
+// Fills `doc` with the operations the renderer sends, one run per segment.
+inline void fill(document& doc, std::initializer_list<segment> segments) {
+  doc.set_default_format(base_char_format());
+  doc.set_text(u"");
+  for (const segment& s : segments) {
+    const auto p = static_cast<std::int32_t>(doc.length());
+    doc.set_selection({p, p});
+    doc.replace_selection(s.text);
+    doc.set_selection({p, -1});
+    doc.set_selection_format(s.format);
+  }
+}
+
+}  // namespace tintweave::richtext::testing
