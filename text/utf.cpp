@@ -86,8 +86,8 @@ std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out
     } else {
       return decode_error{i, "invalid UTF-8"};
     }
-    if (n - i < len) return decode_error{i, "truncated UTF-8 sequence"};
     for (std::size_t k = 1; k < len; ++k) {
+      if (i + k == n) return decode_error{i, "truncated UTF-8 sequence"};
       const auto b = static_cast<unsigned char>(bytes[i + k]);
       if ((b & 0xC0) != 0x80) return decode_error{i, "invalid UTF-8"};
       c = (c << 6) | (b & 0x3F);

@@ -1,0 +1,157 @@
+// End-to-end: runs the tintweave program as a user would and checks its
+// standard output, standard error and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tintweave-cli-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // `args` are passed through the shell as they stand (quote them yourself).
+  outcome run(const std::string& args, const std::string& stdin_file = "") {
+    const fs::path out = dir / "stdout", err = dir / "stderr";
+    std::string command = "cd '" + dir.string() + "' && '" TINTWEAVE_EXE "' " + args + " >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
+    if (!stdin_file.empty()) command += " <'" + stdin_file + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+  }
+
+  fs::path file(const std::string& name, const std::string& bytes) {
+    write_file(dir / name, bytes);
+    return dir / name;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(cli, without_file_converts_the_sample_document) {
+  const auto r = run("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, read_file(TINTWEAVE_TEST_DATA "/sample.out"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(cli, file_and_standard_input_in_every_encoding_agree) {
+  const std::string utf8 = "x<b>\xE8\xB5\xA4</b>\r\n";
+  const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("x\0<\0b\0>\0\x64\x8D/\0", 12);
+  const std::string utf16be = std::string("\xFE\xFF", 2) + std::string("\0x\0<\0b\0>\x8D\x64\0/", 12);
+  const auto expected = run(file("a.txt", utf8).string());
+  EXPECT_EQ(expected.status, 0);
+  EXPECT_NE(expected.out.find(" 2: content         : '\xE8\xB5\xA4'\n"), std::string::npos) << expected.out;
+  EXPECT_EQ(run("-", file("in.txt", utf8).string()).out, expected.out);
+  EXPECT_EQ(run(file("bom.txt", "\xEF\xBB\xBF" + utf8).string()).out, expected.out);
+  // The UTF-16 texts stop at the slash: compare their reports with the UTF-8 equivalent.
+  const auto partial = run(file("p.txt", "x<b>\xE8\xB5\xA4/").string());
+  EXPECT_EQ(run(file("le.txt", utf16le).string()).out, partial.out);
+  EXPECT_EQ(run(file("be.txt", utf16be).string()).out, partial.out);
+}
+
+TEST_F(cli, reports_error_point_and_stop_line) {
+  const auto r = run(file("b.txt", "<b>x").string());
+  EXPECT_EQ(r.status, 0);
+  const std::string report =
+      "input : <b>x\nError! Point: 1\n\nnum of parsed strings : 2\n 0: tag-begin       : 'b'\n"
+      " 1: content         : 'x'\nstopped at : b>x\n\n";
+  EXPECT_EQ(r.out.substr(0, report.size()), report);
+}
+
+TEST_F(cli, strict_judges_the_whole_text) {
+  EXPECT_EQ(run("--strict " + file("partial.txt", "x/y").string()).status, 1);
+  EXPECT_EQ(run("--strict " + file("none.txt", "<b>x").string()).status, 1);
+  EXPECT_EQ(run("--strict " + file("full.txt", "<b>x</b>").string()).status, 0);
+  EXPECT_EQ(run(file("partial2.txt", "x/y").string()).status, 0) << "without --strict any text converts";
+}
+
+TEST_F(cli, quiet_prints_nothing) {
+  const auto r = run("-q");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(cli, tree_follows_the_report) {
+  const auto r = run("--tree " + file("t.txt", "a<b>c</b>").string());
+  EXPECT_NE(r.out.find("stopped at : \n\n<font>\n0 : text : a\n0 : <b>\n1 : text : c\ntext : a\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(cli, help_and_version) {
+  const auto help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tintweave [options] [FILE]\n", 0), 0u);
+  const auto version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tintweave 1.0.0.1\n");
+}
+
+// Every failure: exit 2, exactly one line on stderr, nothing on stdout.
+struct bad_input {
+  const char* name;
+  std::string bytes;  // empty name below: the file does not exist
+  const char* expected_error;
+};
+
+TEST_F(cli, bad_input_gives_one_line_and_status_2) {
+  const bad_input cases[] = {
+      {"missing.txt", "", "missing.txt: cannot open: No such file or directory"},
+      {"latin1.txt", "ab\xE9z", "latin1.txt: invalid UTF-8 at byte 2"},
+      {"overlong.txt", "<b>\xC0\xAF", "overlong.txt: invalid UTF-8 at byte 3"},
+      {"truncated.txt", "abc\xE8\xB5", "truncated.txt: truncated UTF-8 sequence at byte 3"},
+      {"surrogate8.txt", "\xED\xA0\x80", "surrogate8.txt: invalid UTF-8 at byte 0"},
+      {"nul.txt", std::string("\xE8\xB5\xA4" "a\0b", 6), "nul.txt: NUL character at byte 4"},
+      {"lone16.txt", std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), "lone16.txt: unpaired surrogate in UTF-16 at byte 4"},
+      {"odd16.txt", std::string("\xFE\xFF\0a\0", 5), "odd16.txt: odd number of bytes in UTF-16 at byte 4"},
+      {"nul16.txt", std::string("\xFE\xFF\0a\0\0", 6), "nul16.txt: NUL character at byte 4"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(c.name) == "missing.txt" ? (dir / c.name).string() : file(c.name, c.bytes).string();
+    const auto r = run("-o out.rtf " + path);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, "tintweave: " + (dir / "").string() + c.expected_error + "\n") << c.name;
+    EXPECT_FALSE(fs::exists(dir / "out.rtf")) << c.name << ": a failed run leaves no output file";
+  }
+}
+
+TEST_F(cli, usage_errors_give_status_2) {
+  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b"}) {
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  }
+}
+
+}  // namespace
