@@ -1,0 +1,30 @@
+# Shared by the scripts: installs Debian packages that are missing.
+# shellcheck shell=bash
+
+# ensure_packages PACKAGE...: apt-get installs those not yet installed.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# What a native build needs.
+core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev)
+
+# configure_and_build PRESET: configures (once) and builds a preset.
+configure_and_build() {
+  local preset=$1
+  shift
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" "$@" >/dev/null
+  fi
+  cmake --build --preset "$preset"
+}
