@@ -1,0 +1,14 @@
+// Identifiers shared by tintweave.rc and the Windows shell's code.
+#pragma once
+
+#define IDM_ABOUTBOX 0x0010  // system-menu command; the low four bits are free for the system
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_TINTWEAVE_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDC_INPUT 1000
+#define IDC_OUTPUT 1001
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

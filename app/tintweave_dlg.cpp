@@ -1,0 +1,97 @@
+#include "app/tintweave_dlg.hpp"
+
+#include <clocale>
+#include <string>
+
+#include "app/about_dlg.hpp"
+#include "app/win32/wide.hpp"
+#include "app/win32/win_app.hpp"
+#include "convert/convert_markup.hpp"
+#include "convert/sample_document.hpp"
+
+namespace {
+
+std::wstring load_string(UINT id) {
+  const wchar_t* text = nullptr;
+  // A length of 0 asks for a pointer into the resource itself.
+  const int length = ::LoadStringW(win::AfxGetResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+}
+
+}  // namespace
+
+CTintweaveDlg::CTintweaveDlg(win::CWnd* parent)
+    : CDialog(IDD, parent), m_icon(::LoadIconW(win::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+
+const win::message_map& CTintweaveDlg::ThisMessageMap() {
+  static constexpr win::message_entry entries[] = {
+      win::on_sys_command<&CTintweaveDlg::OnSysCommand>(),
+      win::on_paint<&CTintweaveDlg::OnPaint>(),
+      win::on_query_drag_icon<&CTintweaveDlg::OnQueryDragIcon>(),
+      win::on_command<&CTintweaveDlg::OnConvert>(IDOK, BN_CLICKED),
+  };
+  static const win::message_map map{&CDialog::ThisMessageMap(), entries};
+  return map;
+}
+
+void CTintweaveDlg::DoDataExchange(win::CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  win::DDX_Control(pDX, IDC_OUTPUT, m_output);
+}
+
+BOOL CTintweaveDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  // The system uses the low four bits of system commands and ids from 0xF000.
+  static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000);
+  win::CMenu sys_menu = GetSystemMenu(FALSE);
+  if (sys_menu.m_hMenu != nullptr) {
+    const std::wstring about = load_string(IDS_ABOUTBOX);
+    if (!about.empty()) {
+      sys_menu.AppendMenu(MF_SEPARATOR);
+      sys_menu.AppendMenu(MF_STRING, IDM_ABOUTBOX, about.c_str());
+    }
+  }
+
+  SetIcon(m_icon, TRUE);
+  SetIcon(m_icon, FALSE);
+
+  const std::wstring sample = win::to_wstring(tintweave::sample_document);
+  // For the C runtime's wide-to-multibyte conversions; the console writer
+  // itself does not depend on the locale.
+  std::setlocale(LC_ALL, "japanese");
+  SetDlgItemText(IDC_INPUT, sample.c_str());
+  return TRUE;
+}
+
+void CTintweaveDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about;
+    about.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+void CTintweaveDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  // Minimised: draw the icon centred in the client area.
+  win::CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  const int cxIcon = ::GetSystemMetrics(SM_CXICON);
+  const int cyIcon = ::GetSystemMetrics(SM_CYICON);
+  const RECT rect = GetClientRect();
+  const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+  const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+  dc.DrawIcon(x, y, m_icon);
+}
+
+HCURSOR CTintweaveDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); }
+
+void CTintweaveDlg::OnConvert() {
+  const std::wstring text = GetDlgItemText(IDC_INPUT);
+  tintweave::convert_markup(win::to_wide_string(text), m_output);
+}

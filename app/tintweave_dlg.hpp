@@ -1,0 +1,31 @@
+#pragma once
+
+#include <windows.h>
+
+#include "app/resource.h"
+#include "app/win32/dialog.hpp"
+#include "app/win32/rich_edit_ctrl.hpp"
+
+// The main dialog (template 102): markup in the upper box, OK converts it
+// into the Rich Edit box below and the dialog stays open; Cancel ends it.
+class CTintweaveDlg : public win::CDialog {
+ public:
+  enum { IDD = IDD_TINTWEAVE_DIALOG };
+
+  explicit CTintweaveDlg(win::CWnd* parent = nullptr);
+
+ protected:
+  void DoDataExchange(win::CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  // OK: converts the input box's markup; never ends the dialog.
+  void OnConvert();
+
+  const win::message_map& GetMessageMap() const override { return ThisMessageMap(); }
+  static const win::message_map& ThisMessageMap();
+
+  win::CRichEditCtrl m_output;
+  HICON m_icon;  // shared resource icon: not destroyed
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/win32/window.hpp"
+#include "render/rich_edit.hpp"
+
+namespace win {
+
+// The renderer's five operations sent to a real Rich Edit 2.0 control.
+// Non-owning, like every window wrapper here; bound by DDX_Control.
+class CRichEditCtrl final : public CWnd, public tintweave::rich_edit {
+ public:
+  void set_default_format(const tintweave::char_format& format) override;
+  void set_text(tintweave::wide_view text) override;
+  void set_selection(tintweave::char_range range) override;
+  void replace_selection(tintweave::wide_view text) override;
+  void set_selection_format(const tintweave::char_format& format) override;
+};
+
+}  // namespace win
