@@ -1,0 +1,112 @@
+// Throughput of each stage on the generated corpora, 1 MB and 10 MB: the
+// time per megabyte should stay flat as the input grows.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "bench/corpus.hpp"
+#include "console/console_writer.hpp"
+#include "convert/convert_markup.hpp"
+#include "markup/html_parser.hpp"
+#include "render/render_document.hpp"
+#include "richtext/ansi_writer.hpp"
+#include "richtext/document.hpp"
+#include "richtext/html_writer.hpp"
+#include "richtext/rtf_writer.hpp"
+#include "richtext/text_writer.hpp"
+#include "text/utf.hpp"
+
+namespace {
+
+using namespace tintweave;
+
+const wide_string& corpus(bench::corpus_kind kind, std::int64_t megabytes) {
+  static std::map<std::pair<bench::corpus_kind, std::int64_t>, wide_string> cache;
+  auto& text = cache[{kind, megabytes}];
+  if (text.empty()) text = from_utf8(bench::make_corpus(kind, static_cast<std::size_t>(megabytes) << 20));
+  return text;
+}
+
+void set_throughput(benchmark::State& state, std::int64_t megabytes) {
+  state.SetBytesProcessed(state.iterations() * (megabytes << 20));
+}
+
+template <bench::corpus_kind Kind>
+void parse_and_build_tree(benchmark::State& state) {
+  const wide_string& text = corpus(Kind, state.range(0));
+  for (auto _ : state) {
+    parse_result result;
+    benchmark::DoNotOptimize(HHtmlParser::parse(text, result));
+  }
+  set_throughput(state, state.range(0));
+}
+
+// Everything the command line does, with the report and trace kept in memory.
+template <bench::corpus_kind Kind>
+void convert_with_report(benchmark::State& state) {
+  const wide_string& text = corpus(Kind, state.range(0));
+  for (auto _ : state) {
+    richtext::document doc;
+    string_console out;
+    convert_markup(text, doc, out);
+    benchmark::DoNotOptimize(out.text.data());
+  }
+  set_throughput(state, state.range(0));
+}
+
+template <bench::corpus_kind Kind>
+void convert_quiet(benchmark::State& state) {
+  const wide_string& text = corpus(Kind, state.range(0));
+  for (auto _ : state) {
+    richtext::document doc;
+    null_console out;
+    convert_markup(text, doc, out);
+    benchmark::DoNotOptimize(doc.length());
+  }
+  set_throughput(state, state.range(0));
+}
+
+void render_only(benchmark::State& state) {
+  const wide_string& text = corpus(bench::corpus_kind::mixed, state.range(0));
+  parse_result result;
+  HHtmlParser::parse(text, result);
+  for (auto _ : state) {
+    richtext::document doc;
+    null_console out;
+    render_document(result.builder, doc, out);
+    benchmark::DoNotOptimize(doc.length());
+  }
+  set_throughput(state, state.range(0));
+}
+
+template <std::string (*Write)(const richtext::document&)>
+void writer(benchmark::State& state) {
+  const wide_string& text = corpus(bench::corpus_kind::mixed, state.range(0));
+  richtext::document doc;
+  null_console out;
+  convert_markup(text, doc, out);
+  for (auto _ : state) benchmark::DoNotOptimize(Write(doc));
+  set_throughput(state, state.range(0));
+}
+
+std::string text_writer(const richtext::document& doc) { return richtext::write_text(doc); }
+std::string html_writer(const richtext::document& doc) { return richtext::write_html(doc); }
+
+// Real time: the parser runs on a thread of its own.
+#define SIZES ->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(parse_and_build_tree<bench::corpus_kind::mixed>) SIZES;
+BENCHMARK(parse_and_build_tree<bench::corpus_kind::flat>) SIZES;
+BENCHMARK(parse_and_build_tree<bench::corpus_kind::deep>) SIZES;
+BENCHMARK(render_only) SIZES;
+BENCHMARK(convert_quiet<bench::corpus_kind::mixed>) SIZES;
+BENCHMARK(convert_with_report<bench::corpus_kind::mixed>) SIZES;
+BENCHMARK(convert_with_report<bench::corpus_kind::flat>) SIZES;
+BENCHMARK(convert_with_report<bench::corpus_kind::deep>) SIZES;
+BENCHMARK(writer<richtext::write_rtf>) SIZES;
+BENCHMARK(writer<html_writer>) SIZES;
+BENCHMARK(writer<text_writer>) SIZES;
+BENCHMARK(writer<richtext::write_ansi>) SIZES;
+
+}  // namespace
+
+BENCHMARK_MAIN();
