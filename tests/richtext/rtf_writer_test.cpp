@@ -87,7 +87,12 @@ std::filesystem::path temp_file(const char* extension) {
 TEST(richtext_rtf, reads_back_in_pandoc) {
   const std::filesystem::path rtf_path = temp_file(".rtf");
   const std::filesystem::path html_path = temp_file(".html");
-  const auto quoted = [](const std::filesystem::path& p) { return "\"" + p.string() + "\""; };
+  const auto quoted = [](const std::filesystem::path& p) {
+    std::string q(1, '"');
+    q += p.string();
+    q += '"';
+    return q;
+  };
   if (!run("pandoc --version > " + quoted(html_path) + " 2>&1")) {
     std::filesystem::remove(html_path);
     GTEST_SKIP() << "pandoc is not on PATH";
