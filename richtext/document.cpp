@@ -1,7 +1,6 @@
 #include "richtext/document.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -28,12 +27,8 @@ wide_string stored_text(wide_view text) {
   return out;
 }
 
-// Copies a face name up to its terminator and keeps the last unit zero, so
-// a name that fills the whole field is cut rather than left unterminated.
-void copy_face(char16_t (&to)[face_capacity], const char16_t (&from)[face_capacity]) {
-  std::size_t n = 0;
-  for (; n + 1 < face_capacity && from[n] != u'\0'; ++n) to[n] = from[n];
-  std::fill(to + n, to + face_capacity, u'\0');
+void copy_face(char16_t (&to)[face_capacity], wide_view name) {
+  std::fill(std::copy(name.begin(), name.end(), to), to + face_capacity, u'\0');
 }
 
 std::size_t clamp_position(std::int32_t position, std::size_t length) {
@@ -41,6 +36,11 @@ std::size_t clamp_position(std::int32_t position, std::size_t length) {
 }
 
 }  // namespace
+
+wide_view face_name(const char_format& format) {
+  const wide_view field(format.szFaceName, face_capacity - 1);
+  return field.substr(0, field.find(u'\0'));
+}
 
 char_format normalise_format(const char_format& format) {
   char_format f{};
@@ -50,14 +50,14 @@ char_format normalise_format(const char_format& format) {
   f.yHeight = format.yHeight;
   f.crTextColor = format.crTextColor;
   f.bCharSet = format.bCharSet;
-  copy_face(f.szFaceName, format.szFaceName);
+  copy_face(f.szFaceName, face_name(format));
   return f;
 }
 
 bool same_format(const char_format& a, const char_format& b) {
   return (a.dwEffects & modelled_effects) == (b.dwEffects & modelled_effects) && a.yHeight == b.yHeight &&
          a.crTextColor == b.crTextColor && a.bCharSet == b.bCharSet &&
-         std::equal(std::begin(a.szFaceName), std::end(a.szFaceName), std::begin(b.szFaceName));
+         face_name(a) == face_name(b);
 }
 
 char_format apply_format(const char_format& format, const char_format& change) {
@@ -75,7 +75,7 @@ char_format apply_format(const char_format& format, const char_format& change) {
   if (change.dwMask & cfm_color) f.crTextColor = change.crTextColor;
   if (change.dwMask & cfm_size) f.yHeight = change.yHeight;
   if (change.dwMask & cfm_charset) f.bCharSet = change.bCharSet;
-  if (change.dwMask & cfm_face) copy_face(f.szFaceName, change.szFaceName);
+  if (change.dwMask & cfm_face) copy_face(f.szFaceName, face_name(change));
   return f;
 }
 
@@ -92,7 +92,7 @@ std::size_t document::format_hash::operator()(const char_format& f) const {
   const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(static_cast<std::uint32_t>(f.yHeight));
   mix(f.bCharSet);
-  mix(std::hash<wide_view>{}(wide_view(f.szFaceName)));
+  mix(std::hash<wide_view>{}(face_name(f)));
   return h;
 }
 

@@ -128,6 +128,10 @@ char_format apply_format(const char_format& format, const char_format& change);
 // equal records.
 char_format normalise_format(const char_format& format);
 
+// The face name: up to its terminator, and at most 31 units, as the last
+// unit of the field is kept for the terminator.
+wide_view face_name(const char_format& format);
+
 // Whether two formats have the same modelled properties.
 bool same_format(const char_format& a, const char_format& b);
 

@@ -75,7 +75,7 @@ std::string span_style(const char_format& f) {
   if (f.szFaceName[0] != u'\0') {
     // A CSS string: its quote and backslash need CSS escapes.
     css += ";font-family:'";
-    for (const char c : to_utf8(wide_view(f.szFaceName))) {
+    for (const char c : to_utf8(face_name(f))) {
       if (c == '\'' || c == '\\') css += '\\';
       css += c;
     }

@@ -33,7 +33,7 @@ class numbered_table {
 // A font table entry: the face name followed by the character set, so one
 // string holds the whole key.
 wide_string font_key(const char_format& f) {
-  wide_string key(wide_view(f.szFaceName));
+  wide_string key(face_name(f));
   key.push_back(static_cast<char16_t>(f.bCharSet));
   return key;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -223,6 +224,18 @@ TEST(richtext_document, applies_only_the_masked_property) {
     expect_format(doc.format_at(2), start, std::string(c.property) + ", after the selection");
     expect_maximal_runs(doc);
   }
+}
+
+TEST(richtext_document, a_face_that_fills_the_field_is_cut_to_31_units) {
+  char_format change{};
+  change.dwMask = cfm_face;
+  std::fill(std::begin(change.szFaceName), std::end(change.szFaceName), u'F');
+  document doc;
+  fill(doc, {{u"x", rendered()}});
+  doc.set_selection({0, 1});
+  doc.set_selection_format(change);
+  EXPECT_EQ(face_name(doc.format_at(0)), wide_string(31, u'F'));
+  EXPECT_EQ(doc.format_at(0).szFaceName[31], u'\0');
 }
 
 TEST(richtext_document, set_default_format_changes_only_masked_properties_of_the_default) {
