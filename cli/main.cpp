@@ -4,11 +4,16 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
-#include "render/rich_edit.hpp"
+#include "richtext/ansi_writer.hpp"
+#include "richtext/document.hpp"
+#include "richtext/html_writer.hpp"
+#include "richtext/rtf_writer.hpp"
+#include "richtext/text_writer.hpp"
 
 #ifdef _WIN32
 #include "text/utf.hpp"
@@ -26,15 +31,21 @@ void print_error(const std::string& message) {
   std::fflush(stderr);
 }
 
-// Until the rich-text document lands, the rendering goes nowhere.
-class discard_target final : public rich_edit {
- public:
-  void set_default_format(const char_format&) override {}
-  void set_text(wide_view) override {}
-  void set_selection(char_range) override {}
-  void replace_selection(wide_view) override {}
-  void set_selection_format(const char_format&) override {}
-};
+std::string render_as(output_format format, const richtext::document& doc) {
+  switch (format) {
+    case output_format::rtf:
+      return richtext::write_rtf(doc);
+    case output_format::html:
+      return richtext::write_html(doc);
+    case output_format::text:
+      return richtext::write_text(doc);
+    case output_format::ansi:
+      return richtext::write_ansi(doc);
+    case output_format::none:
+      break;
+  }
+  return {};
+}
 
 int run(const std::vector<std::string>& args) {
   const parsed_options parsed = parse_options(args);
@@ -62,11 +73,34 @@ int run(const std::vector<std::string>& args) {
     markup = std::move(std::get<wide_string>(input));
   }
 
+  // Claim the output file before printing anything, so a bad path fails cleanly.
+  const bool to_stdout = o.output && *o.output == "-";
+  std::string open_error;
+  std::optional<output_file> file =
+      o.output && !to_stdout ? output_file::open(*o.output, open_error) : std::nullopt;
+  if (!open_error.empty()) {
+    print_error(open_error);
+    return exit_usage;
+  }
+
   null_console quiet;
-  console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : standard_console();
-  discard_target target;
-  const auto info = convert_markup(std::move(markup), target, out, {o.dump_tree});
-  out.flush();
+  console_writer& console = standard_console();
+  console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
+  richtext::document doc;
+  const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree});
+
+  if (o.output) {
+    const std::string bytes = render_as(resolve_format(o), doc);
+    if (to_stdout) {
+      console << bytes;
+    } else if (std::string error; !file->commit(bytes, error)) {
+      console.flush();
+      print_error(error);
+      return exit_usage;
+    }
+  }
+  if (o.preview) console << richtext::write_ansi(doc);
+  console.flush();
   return o.strict && !info.full ? exit_not_full : exit_converted;
 }
 

@@ -16,8 +16,11 @@ struct terminal_style {
 
 constexpr terminal_style plain_style{0, false, 0};
 
+// Black is left to the terminal's own text colour: every run the renderer
+// formats carries an explicit colour, black when no font element gave one,
+// and black text would vanish on a dark terminal.
 terminal_style style_of(const char_format& f) {
-  const bool has_color = !(f.dwEffects & cfe_autocolor);
+  const bool has_color = !(f.dwEffects & cfe_autocolor) && f.crTextColor != 0;
   return {f.dwEffects & (cfe_bold | cfe_italic | cfe_underline | cfe_strikeout), has_color,
           has_color ? f.crTextColor : 0};
 }

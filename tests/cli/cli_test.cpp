@@ -155,3 +155,52 @@ TEST_F(cli, usage_errors_give_status_2) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t files_in(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST_F(cli, output_format_follows_the_extension) {
+  const auto r = run("-o sample.rtf");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, read_file(TINTWEAVE_TEST_DATA "/sample.out")) << "the report and trace still go to stdout";
+  EXPECT_EQ(read_file(dir / "sample.rtf").rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(run("-q -o sample.HTM").status, 0);
+  EXPECT_EQ(read_file(dir / "sample.HTM").rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(run("-q -o sample.txt").status, 0);
+  EXPECT_EQ(read_file(dir / "sample.txt"),
+            "0\xE8\xB5\xA4\xE7\xB7\x91\xE8\xB5\xA4\xEF\xBC\x81\nitalic\nitalic-underline\nbold-italic-underline\n\n1\n");
+  EXPECT_EQ(files_in(dir), 5u) << "stdout, stderr and the three outputs; no temporary left";
+}
+
+TEST_F(cli, format_option_and_standard_output) {
+  const auto html = run("-q -o - -f html");
+  EXPECT_EQ(html.status, 0);
+  EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u);
+  const auto rtf = run("-q -f rtf -o x.txt");
+  EXPECT_EQ(read_file(dir / "x.txt").rfind("{\\rtf1", 0), 0u) << "--format wins over the extension";
+  const auto preview = run("-q --preview " + file("p.txt", "a<font color=red>b</font>").string());
+  EXPECT_EQ(preview.out, "a\x1b[0;38;2;255;0;0mb\x1b[0m");
+}
+
+TEST_F(cli, existing_output_is_replaced_whole) {
+  write_file(dir / "out.rtf", "old content that is longer than nothing");
+  EXPECT_EQ(run("-q -o out.rtf " + file("in.txt", "x").string()).status, 0);
+  const std::string rtf = read_file(dir / "out.rtf");
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("\\cf1 x\n}"), std::string::npos) << rtf;
+}
+
+TEST_F(cli, unwritable_output_fails_before_any_output) {
+  const auto r = run("-o no/such/dir/out.rtf");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tintweave: no/such/dir/out.rtf: cannot write: No such file or directory\n");
+  const auto d = run("-o " + dir.string());
+  EXPECT_EQ(d.status, 2);
+  EXPECT_EQ(d.out, "");
+}
+
+}  // namespace

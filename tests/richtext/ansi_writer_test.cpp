@@ -21,7 +21,7 @@ TEST(richtext_ansi, emits_a_whole_style_only_where_the_visible_format_changes) {
              {u"e", rendered(cfe_underline | cfe_strikeout, 0x008000)},
              {u"\u8D64", rendered(cfe_autocolor)}});
   EXPECT_EQ(write_ansi(doc),
-            "\x1b[0;38;2;0;0;0ma"
+            "a"  // black is the terminal's own colour
             "\x1b[0;1;38;2;255;0;0mb"
             "\x1b[0;1;3;38;2;255;0;0mc\nd"
             "\x1b[0;4;9;38;2;0;128;0me"
