@@ -20,6 +20,9 @@ constexpr std::size_t parser_stack_bytes = std::size_t{256} << 20;
 
 parse_info parse(wide_view text, parse_result& result) {
   parse_info info{0, false, false, -1};
+  // Matches do not overlap (but for a rare second "val"), so their texts
+  // together fit the input's size: no regrowth of the buffer while parsing.
+  result.values.reserve_text(text.size());
   tintweave::run_with_stack(parser_stack_bytes, [&] {
     const html_parser grammar(&result);
     const char16_t* const first = text.data();

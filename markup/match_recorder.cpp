@@ -26,7 +26,7 @@ const wide_string& last_key() { return last_key_storage(); }
 
 void match_recorder::record(wide_view text) const {
   result->names.push_back(match_name);
-  result->values.emplace_back(text);
+  result->values.push_back(text);
   build_tree(*result, match_name, text);
 }
 

@@ -11,7 +11,7 @@ namespace tintweave {
 // let the tree builder act on it.
 struct match_recorder {
   parse_result* result;    // not owned: the record of the parse in progress
-  wide_string match_name;  // fixed when the grammar's rules are built
+  wide_view match_name;    // one of the six names, a constant of the program
 
   template <typename Iterator>
   void operator()(Iterator first, Iterator last) const {

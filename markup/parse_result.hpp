@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "markup/match_names.hpp"
+#include "markup/text_list.hpp"
 #include "render/node.hpp"
 #include "text/wide_string.hpp"
 
@@ -13,9 +15,9 @@ namespace tintweave {
 // `values`, then `names`.
 struct parse_result {
   // Entry i: the match name of the i-th recorded match ("bare-element", ...).
-  std::vector<wide_string> names;
+  match_name_list names;
   // Entry i: the text of that match, copied unchanged from the input.
-  std::vector<wide_string> values;
+  text_list values;
   // The document tree that the same matches grow.
   tree_builder builder;
 };
