@@ -21,6 +21,38 @@ struct white_space_parser : spirit::char_parser<white_space_parser> {
   }
 };
 
+// One character of a class that the rules write as a chain of differences,
+// such as any_char - '<' - '/', tested at once instead of through a parser
+// call per operand. It fails exactly as the chain does: at the end of the
+// text without moving, and on an excluded character after consuming it (the
+// excluding operand matched it), which is where a failed first character
+// leaves a repetition and so where a parse without a hit stops.
+template <bool (*Excluded)(char16_t)>
+struct char_class_parser : spirit::parser<char_class_parser<Excluded>> {
+  using self_t = char_class_parser<Excluded>;
+  template <typename ScannerT>
+  struct result {
+    using type = typename spirit::match_result<ScannerT, spirit::nil_t>::type;
+  };
+
+  template <typename ScannerT>
+  typename spirit::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
+    if (scan.at_end()) return scan.no_match();
+    const auto start = scan.first;
+    const auto c = static_cast<char16_t>(*scan);
+    ++scan.first;
+    if (Excluded(c)) return scan.no_match();
+    return scan.create_match(1, spirit::nil_t(), start, scan.first);
+  }
+};
+
+// The classes of the rules, as the characters each chain excludes.
+constexpr bool not_text_char(char16_t c) { return c == u'<' || c == u'/'; }                   // text_char
+constexpr bool not_tag_char(char16_t c) { return not_text_char(c) || c == u'>'; }            // tag_char
+constexpr bool not_name_char(char16_t c) { return not_tag_char(c) || tintweave::is_markup_space(c); }
+constexpr bool not_key_char(char16_t c) { return c == u'=' || c == u'>'; }                    // any_char - '=' - '>'
+constexpr bool not_quoted_char(char16_t c) { return not_tag_char(c) || c == u'"'; }           // tag_char - quote
+
 // Fails its subject once `max_nesting_depth` of them are active, so nesting
 // cannot exhaust the stack; below the limit it is transparent.
 template <typename SubjectT>
@@ -67,20 +99,27 @@ class html_parser : public spirit::grammar<html_parser> {
       auto action = [&self](const char16_t* name) { return tintweave::match_recorder{self.result, name}; };
       const auto quote = ch_p(u'"');
 
+      // The runs repeat a class parser directly rather than through the rule
+      // of the same class: the same matching, without a virtual call per
+      // character and rule level.
+      const char_class_parser<not_text_char> text_char_p;
+      const char_class_parser<not_tag_char> tag_char_p;
+
       document = +(element || bare_text[action(u"bare-element")]);
       any_char = spirit::anychar_p;
       element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
       start_tag = ch_p(u'<') >> tag_name[action(u"tag-begin")] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(u"key")] >> ch_p(u'=') >>
-                  ((quote >> (+(tag_char - quote))[action(u"val")] >> quote) || tag_name[action(u"val")]);
+      attribute = (+char_class_parser<not_key_char>())[action(u"key")] >> ch_p(u'=') >>
+                  ((quote >> (+char_class_parser<not_quoted_char>())[action(u"val")] >> quote) ||
+                   tag_name[action(u"val")]);
       end_tag = str_p(u"</") >> content_text[action(u"tag-end")] >> ch_p(u'>');
       element_body = !content_text[action(u"content")] >> *(element >> !content_text[action(u"content")]);
       white_space = white_space_parser();
-      text_char = any_char - ch_p(u'<') - ch_p(u'/');
-      tag_char = text_char - ch_p(u'>');
-      bare_text = +text_char;
-      content_text = +tag_char;
-      tag_name = +(tag_char - white_space);
+      text_char = text_char_p;
+      tag_char = tag_char_p;
+      bare_text = +text_char_p;
+      content_text = +tag_char_p;
+      tag_name = +char_class_parser<not_name_char>();
     }
 
     const rule_t& start() const { return document; }
