@@ -10,6 +10,7 @@
 
 #include "console/console_writer.hpp"
 #include "markup/html_parser.hpp"
+#include "markup/large_stack.hpp"
 #include "markup/parse_result.hpp"
 #include "render/render_document.hpp"
 #include "convert/parse_report.hpp"
@@ -18,6 +19,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tests/support/reference_grammar.hpp"
 #include "text/utf.hpp"
 
 namespace {
@@ -56,6 +58,30 @@ wide_string expected_text(const tree_builder& tree) {
   return out;
 }
 
+// The same parse with the rule-by-rule reference grammar must agree with the
+// grammar proper in every observable: outcome, matches and tree.
+void check_against_reference(const wide_string& markup, const HHtmlParser::parse_info& info,
+                             const parse_result& result) {
+  parse_result expected;
+  HHtmlParser::parse_info reference{};
+  run_with_stack(std::size_t{256} << 20, [&] {
+    const HHtmlParser::reference_parser grammar(&expected);
+    const char16_t* first = markup.data();
+    const auto spirit_info = HHtmlParser::spirit::parse(first, first + markup.size(), grammar);
+    reference = {static_cast<std::size_t>(spirit_info.stop - first), spirit_info.hit, spirit_info.full,
+                 static_cast<std::ptrdiff_t>(spirit_info.length)};
+  });
+  require(reference.stop == info.stop && reference.hit == info.hit && reference.length == info.length,
+          "the reference grammar stops at the same place");
+  require(expected.names == result.names && expected.values == result.values,
+          "the reference grammar records the same matches");
+  string_console tree;
+  string_console expected_tree;
+  result.builder.root().dump(tree, 0);
+  expected.builder.root().dump(expected_tree, 0);
+  require(tree.text == expected_tree.text, "the reference grammar builds the same tree");
+}
+
 void check_rtf(const std::string& rtf) {
   long depth = 0;
   bool escaped = false;
@@ -91,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "length is the matched part, -1 without a hit");
   require(info.full == (info.hit && info.stop == markup.size()), "full means hit up to the end");
   require(result.builder.depth() >= 1, "the root stays open");
+  check_against_reference(markup, info, result);
 
   string_console out;
   write_parse_report(out, markup, info, result);

@@ -1,54 +1,17 @@
-// The grammar's runs test character classes directly; this keeps the plain
-// rule-by-rule form of the same grammar (every run through its rule, every
-// class a chain of differences) and checks on many texts that both give the
-// same outcome, the same named matches and the same tree.
+// The grammar and its rule-by-rule reference give the same outcome, the same
+// named matches and the same tree on many texts.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "markup/html_grammar.hpp"
+#include "tests/support/reference_grammar.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {
 
 using namespace HHtmlParser;
 using tintweave::wide_string;
-
-class reference_parser : public spirit::grammar<reference_parser> {
- public:
-  explicit reference_parser(parse_result* result) : result(result) {}
-  parse_result* result;
-  mutable int depth = 0;
-
-  template <typename ScannerT>
-  struct definition {
-    using rule_t = spirit::rule<ScannerT>;
-    rule_t document, element, start_tag, element_body, end_tag, any_char, white_space, bare_text, attribute,
-        text_char, tag_char, content_text, tag_name;
-
-    explicit definition(const reference_parser& self) {
-      using spirit::ch_p;
-      using spirit::str_p;
-      auto action = [&self](const char16_t* name) { return tintweave::match_recorder{self.result, name}; };
-      const auto quote = ch_p(u'"');
-      document = +(element || bare_text[action(u"bare-element")]);
-      any_char = spirit::anychar_p;
-      element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
-      start_tag = ch_p(u'<') >> tag_name[action(u"tag-begin")] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(u"key")] >> ch_p(u'=') >>
-                  ((quote >> (+(tag_char - quote))[action(u"val")] >> quote) || tag_name[action(u"val")]);
-      end_tag = str_p(u"</") >> content_text[action(u"tag-end")] >> ch_p(u'>');
-      element_body = !content_text[action(u"content")] >> *(element >> !content_text[action(u"content")]);
-      white_space = white_space_parser();
-      text_char = any_char - ch_p(u'<') - ch_p(u'/');
-      tag_char = text_char - ch_p(u'>');
-      bare_text = +text_char;
-      content_text = +tag_char;
-      tag_name = +(tag_char - white_space);
-    }
-    const rule_t& start() const { return document; }
-  };
-};
 
 struct outcome {
   std::size_t stop;
