@@ -1,0 +1,92 @@
+#include "tests/app/modal_script.hpp"
+
+#include <commctrl.h>
+
+namespace app_test {
+namespace {
+
+// Ticks after the last step before the script's dialogs are ended by force.
+constexpr int idle_ticks_allowed = 200;
+constexpr UINT tick_ms = 20;
+
+struct script_state {
+  win::CDialog* dialog;
+  std::vector<modal_step> steps;
+  std::size_t next = 0;
+  int idle_ticks = 0;
+  bool busy = false;
+};
+
+thread_local script_state* running = nullptr;
+
+BOOL CALLBACK end_dialog(HWND window, LPARAM) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770") ::EndDialog(window, script_timed_out);
+  return TRUE;
+}
+
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+  script_state* state = running;
+  if (state == nullptr || state->busy || state->dialog->m_hWnd == nullptr) return;
+  state->busy = true;
+  if (state->next < state->steps.size()) {
+    state->steps[state->next++](state->dialog->m_hWnd);
+  } else if (++state->idle_ticks > idle_ticks_allowed) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), end_dialog, 0);
+  }
+  state->busy = false;
+}
+
+struct find_request {
+  const std::wstring* caption;
+  HWND found;
+};
+
+BOOL CALLBACK match_caption(HWND window, LPARAM lParam) {
+  auto* request = reinterpret_cast<find_request*>(lParam);
+  if (window_text(window) == *request->caption) {
+    request->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+INT_PTR run_modal(win::CDialog& dialog, std::vector<modal_step> steps) {
+  script_state state{&dialog, std::move(steps)};
+  running = &state;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, tick_ms, tick);
+  struct cleanup {
+    UINT_PTR timer;
+    ~cleanup() {
+      ::KillTimer(nullptr, timer);
+      running = nullptr;
+    }
+  } guard{timer};
+  return dialog.DoModal();
+}
+
+HWND find_dialog(const std::wstring& caption) {
+  find_request request{&caption, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), match_caption, reinterpret_cast<LPARAM>(&request));
+  return request.found;
+}
+
+std::wstring window_text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)), L'\0');
+  const int copied = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1));
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void load_controls() {
+  static const bool loaded = [] {
+    ::InitCommonControls();
+    return ::LoadLibraryW(L"riched20.dll") != nullptr;
+  }();
+  (void)loaded;
+}
+
+}  // namespace app_test

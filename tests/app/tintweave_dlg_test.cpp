@@ -1,0 +1,185 @@
+// The main dialog, driven in process against Wine's real controls.
+#include "app/tintweave_dlg.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "convert/sample_document.hpp"
+#include "tests/app/modal_script.hpp"
+#include "tests/app/rich_edit_probe.hpp"
+
+namespace {
+
+using app_test::modal_step;
+using app_test::run_modal;
+
+const std::wstring about_caption = L"バージョン情報 Tintweave";
+
+constexpr DWORD S = CFE_STRIKEOUT, B = CFE_BOLD, I = CFE_ITALIC, U = CFE_UNDERLINE;
+constexpr COLORREF black = 0x000000, red = 0x0000FF, green = 0x008000;
+
+// One run of the rendered sample; paragraph breaks as the control stores them.
+struct expected_run {
+  std::wstring text;
+  DWORD effects;
+  COLORREF color;
+};
+
+const std::vector<expected_run> sample_rendering = {
+    {L"0", 0, black},
+    {L"赤", S, red},
+    {L"緑", S, green},
+    {L"赤", S, red},
+    {L"！", S | B, red},
+    {L"\r", 0, red},
+    {L"italic\r", I, red},
+    {L"italic-underline\r", I | U, red},
+    {L"bold-italic-underline", I | U | B, red},
+    {L"\r", I | U, red},
+    {L"\r", 0, red},
+    {L"1\r", 0, black},
+};
+
+constexpr DWORD effect_bits = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
+constexpr DWORD checked_mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_SIZE;
+
+HWND output_of(HWND dialog) { return ::GetDlgItem(dialog, IDC_OUTPUT); }
+
+// Checks the output box against the sample's rendering, run by run.
+void expect_sample_rendering(HWND dialog, const char* when) {
+  HWND output = output_of(dialog);
+  std::wstring text;
+  for (const expected_run& run : sample_rendering) text += run.text;
+  EXPECT_EQ(app_test::stored_text(output), text) << when;
+
+  LONG position = 0;
+  for (std::size_t i = 0; i < sample_rendering.size(); ++i) {
+    const expected_run& run = sample_rendering[i];
+    const LONG end = position + static_cast<LONG>(run.text.size());
+    const CHARFORMAT2W format = app_test::range_format(output, position, end);
+    SCOPED_TRACE(::testing::Message() << when << ", run " << i << " [" << position << ", " << end << ")");
+    EXPECT_EQ(format.dwMask & checked_mask, checked_mask) << "a property varies inside the run";
+    EXPECT_EQ(format.dwEffects & effect_bits, run.effects);
+    EXPECT_EQ(format.dwEffects & CFE_AUTOCOLOR, 0u);
+    EXPECT_EQ(format.crTextColor, run.color);
+    EXPECT_EQ(format.yHeight, 280);
+    EXPECT_EQ(format.bCharSet, DEFAULT_CHARSET);
+    position = end;
+  }
+}
+
+void post_click(HWND dialog, int id) { ::PostMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+class tintweave_dialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { app_test::load_controls(); }
+  CTintweaveDlg dlg;
+};
+
+TEST_F(tintweave_dialog, starts_with_the_sample_document_an_empty_output_and_focus_on_ok) {
+  const INT_PTR result = run_modal(dlg, {[](HWND dialog) {
+                                           EXPECT_EQ(app_test::window_text(::GetDlgItem(dialog, IDC_INPUT)),
+                                                     std::wstring(tintweave::sample_document.begin(),
+                                                                  tintweave::sample_document.end()));
+                                           EXPECT_EQ(::GetWindowTextLengthW(output_of(dialog)), 0);
+                                           EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
+                                           post_click(dialog, IDCANCEL);
+                                         }});
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(tintweave_dialog, ok_renders_the_sample_replaces_on_every_press_and_keeps_the_dialog_open) {
+  const INT_PTR result = run_modal(
+      dlg, {
+               [](HWND dialog) { post_click(dialog, IDOK); },
+               [](HWND dialog) {
+                 EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
+                 expect_sample_rendering(dialog, "first OK");
+                 // Edits in the output box are discarded by the next conversion.
+                 ::SetWindowTextW(output_of(dialog), L"typed by the user");
+                 // Enter on the focused default button is OK again.
+                 ::PostMessageW(::GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+               },
+               [](HWND dialog) {
+                 EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
+                 expect_sample_rendering(dialog, "second OK");
+                 post_click(dialog, IDCANCEL);
+               },
+           });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(tintweave_dialog, cancel_escape_and_the_close_box_end_it) {
+  struct ending {
+    const char* name;
+    void (*act)(HWND dialog);
+  };
+  const ending endings[] = {
+      {"Cancel button", [](HWND dialog) { post_click(dialog, IDCANCEL); }},
+      {"Escape key", [](HWND) { ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const ending& e : endings) {
+    CTintweaveDlg dialog;
+    EXPECT_EQ(run_modal(dialog, {e.act}), IDCANCEL) << e.name;
+  }
+}
+
+TEST_F(tintweave_dialog, system_menu_ends_with_a_separator_and_the_about_item) {
+  run_modal(dlg, {[](HWND dialog) {
+              HMENU menu = ::GetSystemMenu(dialog, FALSE);
+              ASSERT_NE(menu, nullptr);
+              const int count = ::GetMenuItemCount(menu);
+              ASSERT_GE(count, 2);
+              MENUITEMINFOW separator{};
+              separator.cbSize = sizeof separator;
+              separator.fMask = MIIM_FTYPE;
+              ::GetMenuItemInfoW(menu, static_cast<UINT>(count - 2), TRUE, &separator);
+              EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
+              EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+              wchar_t text[64] = {};
+              ::GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 64, MF_BYPOSITION);
+              EXPECT_EQ(std::wstring(text), L"バージョン情報 Tintweave(&A)...");
+              post_click(dialog, IDCANCEL);
+            }});
+}
+
+// Posts system command `id`, then checks whether the about box came up and
+// closes it if so.
+void about_steps(std::vector<modal_step>& steps, UINT id, bool opens) {
+  steps.push_back([id](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, id, 0); });
+  steps.push_back([id, opens](HWND dialog) {
+    HWND about = app_test::find_dialog(about_caption);
+    EXPECT_EQ(about != nullptr, opens) << "system command " << id;
+    if (about == nullptr) return;
+    EXPECT_FALSE(::IsWindowEnabled(dialog)) << "system command " << id << ": the about box is not modal";
+    ::PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  steps.push_back([id](HWND dialog) {
+    EXPECT_EQ(app_test::find_dialog(about_caption), nullptr) << "system command " << id << ": still open";
+    EXPECT_TRUE(::IsWindowEnabled(dialog)) << "system command " << id;
+  });
+}
+
+TEST_F(tintweave_dialog, system_commands_16_to_31_open_the_about_box_and_others_do_not) {
+  std::vector<modal_step> steps;
+  for (UINT id = 16; id <= 31; ++id) about_steps(steps, id, true);
+  for (UINT id : {15u, 32u}) about_steps(steps, id, false);
+  steps.push_back([](HWND dialog) { post_click(dialog, IDCANCEL); });
+  EXPECT_EQ(run_modal(dlg, std::move(steps)), IDCANCEL);
+}
+
+TEST_F(tintweave_dialog, window_and_drag_icons_are_the_program_icon) {
+  run_modal(dlg, {[](HWND dialog) {
+              const auto big = ::SendMessageW(dialog, WM_GETICON, ICON_BIG, 0);
+              EXPECT_NE(big, 0);
+              EXPECT_EQ(::SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0), big);
+              EXPECT_EQ(::SendMessageW(dialog, WM_QUERYDRAGICON, 0, 0), big);
+              post_click(dialog, IDCANCEL);
+            }});
+}
+
+}  // namespace
