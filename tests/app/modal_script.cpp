@@ -10,7 +10,7 @@ constexpr int idle_ticks_allowed = 200;
 constexpr UINT tick_ms = 20;
 
 struct script_state {
-  win::CDialog* dialog;
+  std::function<HWND()> window;
   std::vector<modal_step> steps;
   std::size_t next = 0;
   int idle_ticks = 0;
@@ -28,10 +28,12 @@ BOOL CALLBACK end_dialog(HWND window, LPARAM) {
 
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
   script_state* state = running;
-  if (state == nullptr || state->busy || state->dialog->m_hWnd == nullptr) return;
+  if (state == nullptr || state->busy) return;
+  HWND window = state->window();
+  if (window == nullptr) return;
   state->busy = true;
   if (state->next < state->steps.size()) {
-    state->steps[state->next++](state->dialog->m_hWnd);
+    state->steps[state->next++](window);
   } else if (++state->idle_ticks > idle_ticks_allowed) {
     ::EnumThreadWindows(::GetCurrentThreadId(), end_dialog, 0);
   }
@@ -54,8 +56,8 @@ BOOL CALLBACK match_caption(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-INT_PTR run_modal(win::CDialog& dialog, std::vector<modal_step> steps) {
-  script_state state{&dialog, std::move(steps)};
+void run_script(const std::function<void()>& body, std::function<HWND()> window, std::vector<modal_step> steps) {
+  script_state state{std::move(window), std::move(steps)};
   running = &state;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, tick_ms, tick);
   struct cleanup {
@@ -65,7 +67,13 @@ INT_PTR run_modal(win::CDialog& dialog, std::vector<modal_step> steps) {
       running = nullptr;
     }
   } guard{timer};
-  return dialog.DoModal();
+  body();
+}
+
+INT_PTR run_modal(win::CDialog& dialog, std::vector<modal_step> steps) {
+  INT_PTR result = 0;
+  run_script([&] { result = dialog.DoModal(); }, [&] { return dialog.m_hWnd; }, std::move(steps));
+  return result;
 }
 
 HWND find_dialog(const std::wstring& caption) {

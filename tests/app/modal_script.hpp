@@ -24,6 +24,10 @@ constexpr INT_PTR script_timed_out = 0x7E57;
 // Steps post rather than send anything that starts a modal loop.
 INT_PTR run_modal(win::CDialog& dialog, std::vector<modal_step> steps);
 
+// The same for a modal run that `body` starts, stepping on whatever window
+// `window` returns (nothing is played while it returns null).
+void run_script(const std::function<void()>& body, std::function<HWND()> window, std::vector<modal_step> steps);
+
 // The window of this thread with this caption, or null. (A modal box is
 // shown only once its loop first finds the queue empty, so visibility is no
 // sign that it is up.)
