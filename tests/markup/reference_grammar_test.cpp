@@ -31,7 +31,7 @@ outcome run(const wide_string& text) {
   const auto info = spirit::parse(first, first + text.size(), grammar);
   tintweave::string_console dump;
   result.builder.root().dump(dump, 0);
-  return {static_cast<std::size_t>(info.stop - first), info.hit, info.full, info.length,
+  return {static_cast<std::size_t>(info.stop - first), info.hit, info.full, static_cast<std::ptrdiff_t>(info.length),
           tintweave::testing::matches_of(result), dump.text};
 }
 
