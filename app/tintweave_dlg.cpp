@@ -1,5 +1,7 @@
 #include "app/tintweave_dlg.hpp"
 
+#include <richedit.h>
+
 #include <clocale>
 #include <string>
 
@@ -55,6 +57,12 @@ BOOL CTintweaveDlg::OnInitDialog() {
 
   SetIcon(m_icon, TRUE);
   SetIcon(m_icon, FALSE);
+
+  // Both boxes take as much text as memory allows: by default an edit box
+  // stops at 30,000 characters and a Rich Edit box at 32,767, which would cut
+  // a long markup when pasted, and its rendering when inserted.
+  SendDlgItemMessage(IDC_INPUT, EM_SETLIMITTEXT, 0, 0);
+  SendDlgItemMessage(IDC_OUTPUT, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
 
   const std::wstring sample = win::to_wstring(tintweave::sample_document);
   // For the C runtime's wide-to-multibyte conversions; the console writer

@@ -32,6 +32,9 @@ class CWnd : public CCmdTarget {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
   }
+  LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::SendDlgItemMessageW(m_hWnd, id, message, wParam, lParam);
+  }
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
   // The whole text of a child control.
   std::wstring GetDlgItemText(int id) const;

@@ -112,6 +112,29 @@ TEST_F(tintweave_dialog, ok_renders_the_sample_replaces_on_every_press_and_keeps
   EXPECT_EQ(result, IDCANCEL);
 }
 
+// Both boxes hold more than the controls' default 32,767 characters: a long
+// markup is converted whole, not cut where the output box stops taking text.
+TEST_F(tintweave_dialog, long_markup_is_converted_whole) {
+  constexpr int run_length = 100000;
+  run_modal(dlg, {
+                     [](HWND dialog) {
+                       const std::wstring markup = std::wstring(run_length, L'x') + L"<b>y</b>";
+                       ::SetDlgItemTextW(dialog, IDC_INPUT, markup.c_str());
+                       EXPECT_GE(::SendDlgItemMessageW(dialog, IDC_INPUT, EM_GETLIMITTEXT, 0, 0), 1 << 30)
+                           << "pasting a long markup would be cut";
+                       EXPECT_GE(::SendDlgItemMessageW(dialog, IDC_OUTPUT, EM_GETLIMITTEXT, 0, 0), 1 << 30)
+                           << "the output box would stop taking the rendered text";
+                       post_click(dialog, IDOK);
+                     },
+                     [](HWND dialog) {
+                       EXPECT_EQ(::GetWindowTextLengthW(output_of(dialog)), run_length + 1);
+                       const CHARFORMAT2W last = app_test::range_format(output_of(dialog), run_length, run_length + 1);
+                       EXPECT_EQ(last.dwEffects & CFE_BOLD, static_cast<DWORD>(CFE_BOLD)) << "the bold y arrived";
+                       post_click(dialog, IDCANCEL);
+                     },
+                 });
+}
+
 TEST_F(tintweave_dialog, cancel_escape_and_the_close_box_end_it) {
   struct ending {
     const char* name;
