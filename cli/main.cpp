@@ -87,7 +87,8 @@ int run(const std::vector<std::string>& args) {
   console_writer& console = standard_console();
   console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
-  const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree});
+  // --tree prints even with --quiet: the tree is neither report nor trace.
+  const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree ? &console : nullptr});
 
   if (o.output) {
     const std::string bytes = render_as(resolve_format(o), doc);

@@ -8,8 +8,9 @@
 namespace tintweave {
 
 struct conversion_options {
-  // Print the document tree (each node's dump) between the report and the trace.
-  bool dump_tree = false;
+  // Where to print the document tree (the root's dump), between the report
+  // and the trace; none when null. It may be the report's writer or another.
+  console_writer* tree_out = nullptr;
 };
 
 // The OK command's work: print the input, parse it once, print the parse

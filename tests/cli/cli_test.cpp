@@ -107,6 +107,10 @@ TEST_F(cli, tree_follows_the_report) {
       << r.out;
 }
 
+TEST_F(cli, quiet_tree_prints_the_tree_alone) {
+  EXPECT_EQ(run("-q --tree " + file("t.txt", "a<b>c</b>").string()).out, "<font>\n0 : text : a\n0 : <b>\n1 : text : c\n");
+}
+
 TEST_F(cli, help_and_version) {
   const auto help = run("--help");
   EXPECT_EQ(help.status, 0);

@@ -118,7 +118,7 @@ TEST(convert_markup, converting_twice_prints_the_same_and_refills_the_control) {
 TEST(convert_markup, tree_dump_sits_between_report_and_trace) {
   recording_rich_edit control;
   string_console out;
-  convert_markup(u"<b>x</b>", control, out, {.dump_tree = true});
+  convert_markup(u"<b>x</b>", control, out, {.tree_out = &out});
   EXPECT_NE(out.text.find("stopped at : \n\n<font>\n0 : <b>\n1 : text : x\nb tag, enter ...\n"), std::string::npos);
 }
 
