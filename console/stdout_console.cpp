@@ -13,6 +13,16 @@ void buffered_console::write_narrow(std::string_view text) {
 }
 
 void buffered_console::write_wide(wide_view text) {
+  // In pieces, so a long text never needs a buffer of its own size; a piece
+  // never ends between the two halves of a surrogate pair.
+  constexpr std::size_t piece = 1 << 14;
+  while (text.size() > piece) {
+    std::size_t n = piece;
+    if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    append_utf8(buffer_, text.substr(0, n));
+    flush_if_full();
+    text.remove_prefix(n);
+  }
   append_utf8(buffer_, text);
   flush_if_full();
 }

@@ -8,22 +8,24 @@ namespace {
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void put_code_point(std::string& out, char32_t c) {
+// Writes `c` as UTF-8 at `p` and returns the position after it.
+char* put_code_point(char* p, char32_t c) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    *p++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xC0 | (c >> 6));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *p++ = static_cast<char>(0xF0 | (c >> 18));
+    *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return p;
 }
 
 void put_utf16(wide_string& out, char32_t c) {
@@ -39,11 +41,18 @@ void put_utf16(wide_string& out, char32_t c) {
 }  // namespace
 
 void append_utf8(std::string& out, wide_view text) {
+  // Room for the worst case (three bytes a unit; a pair takes four for two),
+  // written through a pointer and trimmed: the report and the trace pass
+  // every character through here.
+  const std::size_t old_size = out.size();
+  out.resize(old_size + 3 * text.size());
+  char* const start = out.data();
+  char* p = start + old_size;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     char32_t u = text[i];
-    if (u < 0x80) {  // the common case: no branching on width below
-      out.push_back(static_cast<char>(u));
+    if (u < 0x80) {
+      *p++ = static_cast<char>(u);
       continue;
     }
     if (is_high_surrogate(u) && i + 1 < n && is_low_surrogate(text[i + 1])) {
@@ -52,8 +61,9 @@ void append_utf8(std::string& out, wide_view text) {
     } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
       u = 0xFFFD;
     }
-    put_code_point(out, u);
+    p = put_code_point(p, u);
   }
+  out.resize(static_cast<std::size_t>(p - start));
 }
 
 std::string to_utf8(wide_view text) {
