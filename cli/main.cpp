@@ -105,6 +105,18 @@ int run(const std::vector<std::string>& args) {
   return o.strict && !info.full ? exit_not_full : exit_converted;
 }
 
+// What cannot be foreseen (memory exhausted, no thread for the parser) ends
+// the run with one line, like any other failure, rather than an abort.
+int run_guarded(const std::vector<std::string>& args) {
+  try {
+    return run(args);
+  } catch (const std::exception& error) {
+    standard_console().flush();
+    print_error(error.what());
+  }
+  return exit_usage;
+}
+
 }  // namespace
 }  // namespace tintweave::cli
 
@@ -115,8 +127,10 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     args.push_back(tintweave::to_utf8(reinterpret_cast<const char16_t*>(argv[i])));
   }
-  return tintweave::cli::run(args);
+  return tintweave::cli::run_guarded(args);
 }
 #else
-int main(int argc, char** argv) { return tintweave::cli::run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return tintweave::cli::run_guarded(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

@@ -6,14 +6,23 @@
 namespace HHtmlParser {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTWEAVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTWEAVE_ASAN 1
+#endif
+#endif
+
 // Stack for the matcher: each nested element costs a chain of rule calls,
-// measured at about 2.4 KB a level in the Debug build with AddressSanitizer
-// (the most expensive) and under 1 KB optimised, so max_nesting_depth levels
-// need some 24 MB. Reserved address space, committed only as it is touched.
-#ifdef _WIN32
-constexpr std::size_t parser_stack_bytes = std::size_t{64} << 20;
+// measured at 2 to 3 KB a level in the Debug build with AddressSanitizer and
+// under 0.4 KB optimised, so max_nesting_depth levels need some 30 MB and
+// 4 MB. Reserved address space, committed only as it is touched; kept small
+// where it can be, for systems that cap the address space.
+#if defined(NDEBUG) && !defined(TINTWEAVE_ASAN)
+constexpr std::size_t parser_stack_bytes = std::size_t{32} << 20;
 #else
-constexpr std::size_t parser_stack_bytes = std::size_t{256} << 20;
+constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
 #endif
 
 }  // namespace
