@@ -33,29 +33,7 @@ void delete_one(node* n) {
   }
 }
 
-}  // namespace
-
-void node::add_child(node* child) {
-  if (!children) children = std::make_unique<node_list>();
-  children->push_back(child);
-}
-
-const node_list& node::child_list() const { return children ? *children : empty_list; }
-
-void destroy_node(node* root) {
-  // Splice each node's children onto a work list before releasing it, so the
-  // call stack stays flat however deep the tree is.
-  std::vector<node*> pending{root};
-  while (!pending.empty()) {
-    node* n = pending.back();
-    pending.pop_back();
-    if (n->children) {
-      pending.insert(pending.end(), n->children->rbegin(), n->children->rend());
-    }
-    delete_one(n);
-  }
-}
-
+// Prints the one line of `n` (without its children), as its dump does.
 void dump_line(console_writer& out, const node& n) {
   switch (n.kind) {
     case node_kind::text:
@@ -85,6 +63,29 @@ void dump_line(console_writer& out, const node& n) {
       break;
     default:
       assert(!"unknown node kind");
+  }
+}
+
+}  // namespace
+
+void node::add_child(node* child) {
+  if (!children) children = std::make_unique<node_list>();
+  children->push_back(child);
+}
+
+const node_list& node::child_list() const { return children ? *children : empty_list; }
+
+void destroy_node(node* root) {
+  // Splice each node's children onto a work list before releasing it, so the
+  // call stack stays flat however deep the tree is.
+  std::vector<node*> pending{root};
+  while (!pending.empty()) {
+    node* n = pending.back();
+    pending.pop_back();
+    if (n->children) {
+      pending.insert(pending.end(), n->children->rbegin(), n->children->rend());
+    }
+    delete_one(n);
   }
 }
 

@@ -84,9 +84,6 @@ using u_node = plain_element<node_kind::u>;
 // recursion (a million nested elements must not grow the call stack).
 void destroy_node(node* root);
 
-// Prints the one line of `n` (without its children), as its dump does.
-void dump_line(console_writer& out, const node& n);
-
 // The builder state of one parse: the root and the path of open elements.
 class tree_builder {
  public:
