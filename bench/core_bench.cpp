@@ -1,4 +1,4 @@
-// Throughput of each stage on the generated corpora, 1 MB and 10 MB: the
+// Throughput of each stage on the generated corpora, 1 MB to 20 MB: the
 // time per megabyte should stay flat as the input grows.
 #include <benchmark/benchmark.h>
 
@@ -93,7 +93,7 @@ std::string text_writer(const richtext::document& doc) { return richtext::write_
 std::string html_writer(const richtext::document& doc) { return richtext::write_html(doc); }
 
 // Real time: the parser runs on a thread of its own.
-#define SIZES ->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define SIZES ->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::mixed>) SIZES;
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::flat>) SIZES;
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::deep>) SIZES;
