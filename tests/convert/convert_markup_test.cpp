@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "convert/sample_document.hpp"
+#include "tests/support/read_file.hpp"
 #include "tests/support/recording_rich_edit.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -14,12 +15,7 @@ namespace {
 using namespace tintweave;
 using tintweave::testing::recording_rich_edit;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using tintweave::testing::read_file;
 
 // \r \n \t \\ and \u{HEX}, as the examples file writes them.
 std::string unescape(const std::string& line) {
