@@ -64,13 +64,8 @@ void check_against_reference(const wide_string& markup, const HHtmlParser::parse
                              const parse_result& result) {
   parse_result expected;
   HHtmlParser::parse_info reference{};
-  run_with_stack(std::size_t{256} << 20, [&] {
-    const HHtmlParser::reference_parser grammar(&expected);
-    const char16_t* first = markup.data();
-    const auto spirit_info = HHtmlParser::spirit::parse(first, first + markup.size(), grammar);
-    reference = {static_cast<std::size_t>(spirit_info.stop - first), spirit_info.hit, spirit_info.full,
-                 static_cast<std::ptrdiff_t>(spirit_info.length)};
-  });
+  run_with_stack(HHtmlParser::parser_stack_bytes,
+                 [&] { reference = HHtmlParser::match_with<HHtmlParser::reference_parser>(markup, expected); });
   require(reference.stop == info.stop && reference.hit == info.hit && reference.length == info.length,
           "the reference grammar stops at the same place");
   require(expected.names == result.names && expected.values == result.values,

@@ -3,6 +3,8 @@
 // The markup grammar on Spirit classic. Private to html_parser.cpp (and the
 // tests that pin its stack use); everyone else calls HHtmlParser::parse.
 
+#include <cstddef>
+
 #include <boost/spirit/include/classic_core.hpp>
 
 #include "markup/html_parser.hpp"
@@ -125,5 +127,34 @@ class html_parser : public spirit::grammar<html_parser> {
     const rule_t& start() const { return document; }
   };
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTWEAVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTWEAVE_ASAN 1
+#endif
+#endif
+
+// Stack for the matcher: each nested element costs a chain of rule calls,
+// measured at 2 to 3 KB a level in the Debug build with AddressSanitizer and
+// under 0.4 KB optimised, so max_nesting_depth levels need some 30 MB and
+// 4 MB. Reserved address space, committed only as it is touched; kept small
+// where it can be, for systems that cap the address space.
+#if defined(NDEBUG) && !defined(TINTWEAVE_ASAN)
+inline constexpr std::size_t parser_stack_bytes = std::size_t{32} << 20;
+#else
+inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
+#endif
+
+// Matches the whole of `text` once with `Grammar` (html_parser, or a grammar
+// of its form) on the calling thread, filling `result`.
+template <typename Grammar>
+parse_info match_with(wide_view text, parse_result& result) {
+  const Grammar grammar(&result);
+  const char16_t* const first = text.data();
+  const auto info = spirit::parse(first, first + text.size(), grammar);
+  return {static_cast<std::size_t>(info.stop - first), info.hit, info.full, static_cast<std::ptrdiff_t>(info.length)};
+}
 
 }  // namespace HHtmlParser

@@ -26,13 +26,10 @@ struct outcome {
 template <typename Grammar>
 outcome run(const wide_string& text) {
   parse_result result;
-  const Grammar grammar(&result);
-  const char16_t* first = text.data();
-  const auto info = spirit::parse(first, first + text.size(), grammar);
+  const parse_info info = match_with<Grammar>(text, result);
   tintweave::string_console dump;
   result.builder.root().dump(dump, 0);
-  return {static_cast<std::size_t>(info.stop - first), info.hit, info.full, static_cast<std::ptrdiff_t>(info.length),
-          tintweave::testing::matches_of(result), dump.text};
+  return {info.stop, info.hit, info.full, info.length, tintweave::testing::matches_of(result), dump.text};
 }
 
 TEST(reference_grammar, same_outcome_on_random_texts) {
