@@ -41,29 +41,28 @@ void parse_and_build_tree(benchmark::State& state) {
   set_throughput(state, state.range(0));
 }
 
-// Everything the command line does, with the report and trace kept in memory.
-template <bench::corpus_kind Kind>
-void convert_with_report(benchmark::State& state) {
+// Everything the command line does: with a string_console the report and
+// trace are kept in memory, with a null_console they are skipped (-q).
+template <bench::corpus_kind Kind, typename Console>
+void convert(benchmark::State& state) {
   const wide_string& text = corpus(Kind, state.range(0));
   for (auto _ : state) {
     richtext::document doc;
-    string_console out;
+    Console out;
     convert_markup(text, doc, out);
-    benchmark::DoNotOptimize(out.text.data());
+    benchmark::DoNotOptimize(doc.length());
   }
   set_throughput(state, state.range(0));
 }
 
 template <bench::corpus_kind Kind>
+void convert_with_report(benchmark::State& state) {
+  convert<Kind, string_console>(state);
+}
+
+template <bench::corpus_kind Kind>
 void convert_quiet(benchmark::State& state) {
-  const wide_string& text = corpus(Kind, state.range(0));
-  for (auto _ : state) {
-    richtext::document doc;
-    null_console out;
-    convert_markup(text, doc, out);
-    benchmark::DoNotOptimize(doc.length());
-  }
-  set_throughput(state, state.range(0));
+  convert<Kind, null_console>(state);
 }
 
 void render_only(benchmark::State& state) {
