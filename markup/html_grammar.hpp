@@ -154,6 +154,20 @@ inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
 // `text`.
 template <typename Grammar>
 parse_info match_with(wide_view text, parse_result& result) {
+  // Spirit classic builds the rules of every grammar of one type in a helper
+  // that it makes on first use and frees with the last grammar that used it.
+  // Making the helper is not safe when memory runs out (its shared_ptr frees
+  // the half-built helper, then the new-expression frees it again), and a
+  // rule set that fails to build leaks it. One idle grammar, kept for the
+  // process, keeps the helper alive: after the first parse, a failing
+  // allocation inside Spirit only throws.
+  static const bool helper_kept = [] {
+    static const Grammar idle(nullptr);
+    const char16_t nothing = 0;
+    spirit::parse(&nothing, &nothing, idle);  // builds idle's rules; an empty text calls no action
+    return true;
+  }();
+  (void)helper_kept;
   result.set_markup(text);
   const Grammar grammar(&result);
   const char16_t* const first = text.data();
