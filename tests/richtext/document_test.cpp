@@ -421,5 +421,17 @@ TEST(richtext_document, random_edits_agree_with_a_format_per_character) {
   }
 }
 
+// The command line reserves the markup's size: the rendering then appends
+// into that one buffer, and set_text must not give the room away.
+TEST(richtext_document, reserved_room_survives_set_text_and_appends) {
+  document doc;
+  doc.reserve(64);
+  doc.set_text(u"");
+  const char16_t* const buffer = doc.text().data();
+  fill(doc, {{u"a line\r\n", rendered()}, {u"another one, longer than a short string\n", rendered(cfe_bold)}});
+  EXPECT_EQ(doc.text(), u"a line\ranother one, longer than a short string\r");
+  EXPECT_EQ(doc.text().data(), buffer);
+}
+
 }  // namespace
 }  // namespace tintweave::richtext
