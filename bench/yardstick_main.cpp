@@ -2,7 +2,6 @@
 // one pass; what the benchmarks hold tintweave -q -o OUT IN against.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "bench/yardstick.hpp"
@@ -13,12 +12,14 @@ int main(int argc, char** argv) {
     std::fputs("usage: yardstick IN OUT\n", stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   tintweave::wide_string markup;
   std::string_view body = bytes;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-  if (!in.eof() || tintweave::decode_utf8(body, markup)) {
+  if (!in || tintweave::decode_utf8(body, markup)) {
     std::fprintf(stderr, "yardstick: %s: unreadable or not UTF-8\n", argv[1]);
     return 2;
   }

@@ -26,8 +26,10 @@ std::int32_t element_kind(wide_view name) {
 const wide_string& last_key() { return last_key_storage(); }
 
 void match_recorder::record(wide_view text) const {
-  result->names.push_back(name);
-  result->values.push_back(text);
+  if (result->record_matches) {
+    result->names.push_back(name);
+    result->values.push_back(text);
+  }
   build_tree(*result, name, text);
 }
 
