@@ -1,5 +1,8 @@
 #include "render/render_document.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 #include "render/tag_format.hpp"
@@ -35,10 +38,20 @@ const char* enter_line(std::int32_t kind) {
 std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
                          console_writer& out) {
   if (out.enabled()) {
-    out << "text : " << text << "\n";
-    out << " (" << std::int64_t{red_of(format.crTextColor)} << "," << std::int64_t{green_of(format.crTextColor)}
-        << "," << std::int64_t{blue_of(format.crTextColor)} << ")\n";
-    out << " idx " << std::int64_t{position} << " to end\n";
+    // "\n (%d,%d,%d)\n idx %d to end\n" after the text, as one write.
+    char line[112] = "\n (";  // room for four numbers of 20 digits and the words
+    char* p = line + 3;
+    const auto number = [&p](std::int64_t n) { p = std::to_chars(p, p + 20, n).ptr; };
+    const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
+    number(red_of(format.crTextColor));
+    put(",");
+    number(green_of(format.crTextColor));
+    put(",");
+    number(blue_of(format.crTextColor));
+    put(")\n idx ");
+    number(position);
+    put(" to end\n");
+    out << "text : " << text << std::string_view(line, static_cast<std::size_t>(p - line));
   }
   control.set_selection({position, position});
   control.replace_selection(text);
