@@ -1,6 +1,7 @@
 #include "markup/match_recorder.hpp"
 
 #include "markup/parse_color.hpp"
+#include "render/element_kinds.hpp"
 
 namespace tintweave {
 namespace {
@@ -8,17 +9,6 @@ namespace {
 wide_string& last_key_storage() {
   static wide_string key;
   return key;
-}
-
-// The kind of node a start tag opens, or node_kind::text (none) for a name
-// outside the five.
-std::int32_t element_kind(wide_view name) {
-  if (name == u"font") return node_kind::font;
-  if (name == u"s") return node_kind::s;
-  if (name == u"b") return node_kind::b;
-  if (name == u"i") return node_kind::i;
-  if (name == u"u") return node_kind::u;
-  return node_kind::text;
 }
 
 }  // namespace
@@ -41,7 +31,7 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
       tree.add_text(static_cast<std::size_t>(text.data() - tree.source().data()), text.size());
       break;
     case match_name::tag_begin:
-      if (const std::int32_t kind = element_kind(text); kind != node_kind::text) tree.open_element(kind);
+      if (const element_kind* row = find_element_tag(text)) tree.open_element(row->kind);
       break;
     case match_name::tag_end:
       tree.close_node();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/element_kinds.hpp"
 #include "render/tag_format.hpp"
 
 namespace tintweave {
@@ -15,23 +16,6 @@ struct render_frame {
   const node* next_child;
   char_format format;
 };
-
-const char* enter_line(std::int32_t kind) {
-  switch (kind) {
-    case node_kind::font:
-      return "font tag, enter ...\n";
-    case node_kind::s:
-      return "s tag, enter ...\n";
-    case node_kind::b:
-      return "b tag, enter ...\n";
-    case node_kind::i:
-      return "i tag, enter ...\n";
-    case node_kind::u:
-      return "u tag, enter ...\n";
-    default:
-      return nullptr;
-  }
-}
 
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character.
@@ -83,8 +67,8 @@ bool render_document(const tree_builder& builder, rich_edit& control, console_wr
       if (child->kind == node_kind::text) {
         const wide_view text = static_cast<const text_node*>(child)->text(builder.source());
         position = render_text(text, current.format, position, control, out);
-      } else if (const char* line = enter_line(child->kind)) {
-        out << line;
+      } else if (const element_kind* row = find_element_kind(child->kind)) {
+        out << row->enter;
         frame_stack.push_back(current);
         apply_tag_format(*child, current.format);
         current.next_child = child->first_child();
