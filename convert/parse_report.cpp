@@ -22,12 +22,13 @@ std::array<std::string, match_name_texts.size()> name_columns() {
   return columns;
 }
 
-// Appends `text` when it is all ASCII, which the console writes as it
-// stands, so that most lines go out whole in one write; false, appending
-// nothing, otherwise.
-bool append_ascii(std::string& line, wide_view text) {
+// Appends `text` when it is all printable ASCII, which the console writes as
+// it stands, so that most lines go out whole in one write; false, appending
+// nothing, otherwise: other text goes to the console as wide text, which it
+// converts and, on a terminal, makes controls visible in.
+bool append_printable_ascii(std::string& line, wide_view text) {
   for (const char16_t c : text) {
-    if (c >= 0x80) return false;
+    if (c < 0x20 || c >= 0x7F) return false;
   }
   const std::size_t at = line.size();
   line.resize(at + text.size());
@@ -67,7 +68,7 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
     line += index;
     line += columns[static_cast<std::size_t>(result.names.code(i))];
     const wide_view value = result.values[i];
-    if (append_ascii(line, value)) {
+    if (append_printable_ascii(line, value)) {
       out << (line += "'\n");
     } else {
       out << line << value << "'\n";
