@@ -14,6 +14,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tintweave/version.h"
 
 #ifdef _WIN32
 #include "text/utf.hpp"
@@ -59,7 +60,7 @@ int run(const std::vector<std::string>& args) {
     return exit_converted;
   }
   if (o.version) {
-    std::puts("tintweave 1.0.0.1");
+    std::puts("tintweave " TINTWEAVE_VERSION_STRING);
     return exit_converted;
   }
 
