@@ -1,0 +1,18 @@
+# cmake -DLIBRARY=path -P check_exports.cmake: fails unless every defined
+# dynamic symbol of LIBRARY starts with tw_, and lists the others.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(exported 0)
+set(strays)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  if(name MATCHES "^tw_")
+    math(EXPR exported "${exported} + 1")
+  else()
+    list(APPEND strays ${name})
+  endif()
+endforeach()
+if(strays OR exported EQUAL 0)
+  message(FATAL_ERROR "${LIBRARY}: ${exported} tw_ symbols; others exported: ${strays}")
+endif()
+message(STATUS "${exported} tw_ symbols, no others")
