@@ -4,11 +4,11 @@
 set(CPACK_PACKAGE_NAME tintweave)
 set(CPACK_PACKAGE_VENDOR Tintweave)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML-like markup to formatted rich text")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL program library development)
 
 if(WIN32)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML-like markup to formatted rich text")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tintweave-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -31,26 +31,29 @@ else()
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtintweave${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+  # Debian runs ldconfig through this trigger rather than from scripts.
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtintweave-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 
+  # The first line is the synopsis; CPack indents the rest.
   set(about_markup
-    " Tintweave reads a fragment of HTML-like markup (text runs and nested font\n"
-    " color, s, b, i and u elements) and turns it into formatted rich text.")
-  string(CONCAT CPACK_COMPONENT_PROGRAM_DESCRIPTION
+    "Tintweave reads a fragment of HTML-like markup (text runs and nested font\n"
+    "color, s, b, i and u elements) and turns it into formatted rich text.")
+  string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION
     "convert HTML-like markup to RTF, HTML, text or terminal colours\n" ${about_markup} "\n"
-    " .\n"
-    " The tintweave program prints a parse report and a trace of the rendering\n"
-    " and writes RTF, HTML, plain text or a coloured terminal preview.")
-  string(CONCAT CPACK_COMPONENT_LIBRARY_DESCRIPTION
+    ".\n"
+    "The tintweave program prints a parse report and a trace of the rendering\n"
+    "and writes RTF, HTML, plain text or a coloured terminal preview.")
+  string(CONCAT CPACK_DEBIAN_LIBRARY_DESCRIPTION
     "HTML-like markup to formatted rich text - shared library\n" ${about_markup} "\n"
-    " .\n"
-    " This package holds the shared library, which has a C interface.")
-  string(CONCAT CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    ".\n"
+    "This package holds the shared library, which has a C interface.")
+  string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "HTML-like markup to formatted rich text - development files\n" ${about_markup} "\n"
-    " .\n"
-    " This package holds the C and C++ headers, the static library, and the\n"
-    " CMake and pkg-config files to build programs with libtintweave.")
+    ".\n"
+    "This package holds the C and C++ headers, the static library, and the\n"
+    "CMake and pkg-config files to build programs with libtintweave.")
 
   # Debian's own documents in each package: the copyright file and a changelog.
   option(TINTWEAVE_DEBIAN_DOCUMENTS "Install the Debian packages' copyright and changelog files" OFF)
