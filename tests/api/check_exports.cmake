@@ -1,11 +1,19 @@
-# cmake -DLIBRARY=path -P check_exports.cmake: fails unless every defined
-# dynamic symbol of LIBRARY starts with tw_, and lists the others.
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+# cmake -DLIBRARY=path [-DOBJDUMP=objdump] -P check_exports.cmake: fails
+# unless every symbol the shared library exports starts with tw_. An ELF
+# library is read with nm -D; a DLL's export table with objdump -p.
+if(LIBRARY MATCHES "\\.dll$")
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(.*)" table "${dump}")
+  string(REGEX REPLACE "\n\n.*" "" table "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "[ \t]*\\[ *[0-9]+\\] ([^\n]*)" "\\1" names "${table}")
+else()
+  execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "[0-9a-fA-F]* *[A-Za-z] ([^\n]*)" "\\1" names "${symbols}")
+endif()
+string(REGEX MATCHALL "[^\n]+" names "${names}")
 set(exported 0)
 set(strays)
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+foreach(name IN LISTS names)
   if(name MATCHES "^tw_")
     math(EXPR exported "${exported} + 1")
   else()
