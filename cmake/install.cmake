@@ -29,6 +29,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/tintweave-config-version.
 install(FILES ${PROJECT_BINARY_DIR}/tintweave-config.cmake ${PROJECT_BINARY_DIR}/tintweave-config-version.cmake
         DESTINATION ${config_dir} COMPONENT development)
 
+# Relocatable: the prefix is found from the file's own place, so an unpacked
+# package or zip works wherever it lies.
+file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tintweave.pc.in ${PROJECT_BINARY_DIR}/tintweave.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tintweave.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
