@@ -80,8 +80,8 @@ using namespace tintweave::api;
 
 extern "C" {
 
-tw_status tw_convert_utf8(const char* markup, size_t size, tw_format format, tw_write_fn report,
-                          void* report_context, char** output, size_t* output_size, tw_outcome* outcome) {
+tw_status tw_convert_utf8(const char* markup, size_t size, tw_format format, tw_write_fn report, void* report_context,
+                          char** output, size_t* output_size, tw_outcome* outcome) {
   reset(outcome);
   if (const tw_status bad = check_convert_arguments(format, output, output_size)) return bad;
   return guarded([&] {

@@ -86,9 +86,9 @@ TEST(c_api, utf16_sample_reports_the_golden_output) {
   size_t size = 0;
   tw_outcome outcome{};
   const auto* units = reinterpret_cast<const uint16_t*>(sample_document.data());
-  ASSERT_EQ(tw_convert_utf16(units, sample_document.size(), TW_FORMAT_TEXT, append_to, &report, &bytes, &size,
-                             &outcome),
-            TW_OK);
+  ASSERT_EQ(
+      tw_convert_utf16(units, sample_document.size(), TW_FORMAT_TEXT, append_to, &report, &bytes, &size, &outcome),
+      TW_OK);
   tw_free(bytes);
   EXPECT_EQ(report, tintweave::testing::read_file(TINTWEAVE_TEST_DATA "/sample.out"));
   EXPECT_TRUE(outcome.full);
@@ -111,7 +111,7 @@ TEST(c_api, failures_are_statuses_with_no_buffer_left) {
     const char* name;
     tw_status status;
   } cases[] = {
-      {"invalid UTF-8", tw_convert_utf8("ab\xFF" "cd", 5, TW_FORMAT_RTF, nullptr, nullptr, &bytes, &size, &outcome)},
+      {"invalid UTF-8", tw_convert_utf8("ab\xFFxy", 5, TW_FORMAT_RTF, nullptr, nullptr, &bytes, &size, &outcome)},
       {"truncated UTF-8", tw_convert_utf8("ab\xE6\x97", 4, TW_FORMAT_RTF, nullptr, nullptr, &bytes, &size, nullptr)},
       {"null markup with a size", tw_convert_utf8(nullptr, 3, TW_FORMAT_RTF, nullptr, nullptr, &bytes, &size, nullptr)},
       {"UTF-16 null markup", tw_convert_utf16(nullptr, 2, TW_FORMAT_RTF, nullptr, nullptr, &bytes, &size, nullptr)},
