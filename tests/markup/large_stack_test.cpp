@@ -33,6 +33,9 @@ TEST(run_with_stack, reserves_the_stack_and_commits_only_what_is_used) {
     VirtualQuery(reinterpret_cast<void*>(low), &bottom, sizeof bottom);
   });
   EXPECT_GE(high - low, size);
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+    GTEST_SKIP() << "Wine commits every thread stack whole; the commitment is checked on Windows";
+  }
   EXPECT_EQ(bottom.State, static_cast<DWORD>(MEM_RESERVE)) << "the far end of the stack is committed";
 }
 #endif
