@@ -179,20 +179,14 @@ class html_body {
         ends_with_break_ = after_space_ = true;
         return i;
       case u'&':
-        out_ += "&amp;";
-        return i;
       case u'<':
-        out_ += "&lt;";
-        return i;
       case u'>':
-        out_ += "&gt;";
-        return i;
       case u'"':
-        out_ += "&quot;";
+      case u'\'': {
+        const char ascii = static_cast<char>(c);
+        append_escaped(out_, {&ascii, 1});
         return i;
-      case u'\'':
-        out_ += "&#39;";
-        return i;
+      }
     }
     if (c < 0x20 || c == 0x7F) {
       append_utf8(out_, wide_string(1, c == 0x7F ? u'\u2421' : static_cast<char16_t>(0x2400 + c)));
