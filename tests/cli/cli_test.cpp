@@ -191,7 +191,7 @@ TEST_F(cli, existing_output_is_replaced_whole) {
   EXPECT_EQ(run("-q -o out.rtf " + file("in.txt", "x").string()).status, 0);
   const std::string rtf = read_file(dir / "out.rtf");
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-  EXPECT_NE(rtf.find("\\cf1 x\n}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cf1 x\\par\n}"), std::string::npos) << rtf;
 }
 
 TEST_F(cli, unwritable_output_fails_before_any_output) {
