@@ -23,11 +23,13 @@ namespace {
 
 using tintweave::wide_view;
 
-constexpr char16_t controls[] = u"tab\there\vline\fpage \x01\x1F\x7F<b>\x1B[1m</b>end";
+constexpr char16_t controls[] = u"tab\there \0\x01\x1F\x7F<b>\x1B[1m</b>end";
 
 struct read_back_case {
   const char* name;
   wide_view markup;
+  // What the control reads where it is not the document's text.
+  const wchar_t* read_as = nullptr;
 };
 
 const read_back_case cases[] = {
@@ -39,6 +41,10 @@ const read_back_case cases[] = {
     {"a lone trailing break", u"\r\n"},
     {"empty", u""},
     {"control characters", wide_view(controls, std::size(controls) - 1)},
+    // Word processors, LibreOffice and pandoc read \line as a line break and
+    // \page as a page break; Wine's control takes the first for a space and
+    // the second for a paragraph.
+    {"line and page breaks", u"a\vb\fc", L"a b\rc"},
 };
 
 struct stream_source {
@@ -82,7 +88,7 @@ TEST(rtf_read_back, the_control_reads_the_written_rtf_as_the_document) {
     ASSERT_EQ(stream.dwError, 0u);
 
     const std::wstring text = app_test::stored_text(control);
-    ASSERT_EQ(text, win::to_wstring(doc.text()));
+    ASSERT_EQ(text, c.read_as ? std::wstring(c.read_as) : win::to_wstring(doc.text()));
     for (const tintweave::richtext::format_run& run : doc.runs()) {
       const LONG first = static_cast<LONG>(run.start);
       const LONG last = static_cast<LONG>(run.start + run.length);
