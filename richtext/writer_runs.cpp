@@ -3,25 +3,25 @@
 namespace tintweave::richtext::detail {
 
 std::vector<format_run> character_runs(const document& doc) {
-  std::vector<format_run> runs = doc.runs();
+  const std::vector<format_run> runs = doc.runs();
   const wide_view text = doc.text();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    format_run r = runs[i];
+  std::vector<format_run> whole;
+  whole.reserve(runs.size());
+  for (const format_run& r : runs) {
+    std::size_t start = r.start;
+    std::size_t length = r.length;
     // The previous run took this one's leading low half.
-    if (kept > 0) {
-      const format_run& before = runs[kept - 1];
-      const std::size_t taken = before.start + before.length - r.start;
-      r.start += taken;
-      r.length -= taken;
-      if (r.length == 0) continue;
+    if (!whole.empty()) {
+      const std::size_t taken = whole.back().start + whole.back().length - start;
+      start += taken;
+      length -= taken;
+      if (length == 0) continue;
     }
-    const std::size_t end = r.start + r.length;
-    if (end < text.size() && is_high_surrogate(text[end - 1]) && is_low_surrogate(text[end])) ++r.length;
-    runs[kept++] = r;
+    const std::size_t end = start + length;
+    if (end < text.size() && is_high_surrogate(text[end - 1]) && is_low_surrogate(text[end])) ++length;
+    whole.push_back({start, length, r.format});
   }
-  runs.resize(kept);
-  return runs;
+  return whole;
 }
 
 }  // namespace tintweave::richtext::detail
