@@ -57,28 +57,6 @@ wide_string font_for(const char_format& f, bool is_japanese) {
   return is_japanese ? japanese_font : latin_font;
 }
 
-// Windows-1252's characters at 0x80..0x9F; 0 where it has none.
-constexpr char16_t windows_1252_high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// What a reader without Unicode shows instead of \uN: the ASCII character of
-// a full-width form or of the ideographic space, and in a font of the
-// document's Windows-1252 code page that code page's byte; '?' otherwise.
-unsigned char fallback_byte(char16_t c, bool windows_1252) {
-  if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<unsigned char>(c - 0xFEE0);
-  if (c == 0x3000) return ' ';
-  if (windows_1252) {
-    if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
-    const auto* found = std::find(std::begin(windows_1252_high), std::end(windows_1252_high), c);
-    if (c != 0 && found != std::end(windows_1252_high)) {
-      return static_cast<unsigned char>(0x80 + (found - std::begin(windows_1252_high)));
-    }
-  }
-  return '?';
-}
-
 // Writes control words and text, putting the space that ends a control word
 // only where a plain character would otherwise run into it.
 class rtf_output {
@@ -156,7 +134,7 @@ class rtf_output {
     // skip the character after it.
     control("\\u", static_cast<std::int16_t>(c));
     constexpr char digits[] = "0123456789abcdef";
-    const unsigned char fallback = fallback_byte(c, windows_1252_);
+    const unsigned char fallback = detail::rtf_fallback_byte(c, windows_1252_);
     out_ += "\\'";
     out_ += digits[fallback >> 4];
     out_ += digits[fallback & 0xF];
@@ -236,7 +214,8 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
     rtf.destination_text(from_utf8(options.title));
     rtf.raw("}}");
   }
-  rtf.raw("\n\\viewkind4\\uc1\\pard\\plain");
+  rtf.raw("\n\\viewkind4\\uc1\\pard");
+  rtf.control("\\plain");
   // Readers that place text by script take the double-byte font from \af.
   if (has_japanese) {
     rtf.control("\\langfe", japanese);

@@ -123,6 +123,14 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   EXPECT_NE(rtf.find("\\u233\\'3f"), std::string::npos) << "no Windows-1252 fallback in a Shift-JIS font";
 }
 
+TEST(richtext_rtf, separates_text_from_the_control_word_before_it_even_at_the_start) {
+  char_format twelve_points = rendered(cfe_autocolor);
+  twelve_points.yHeight = 240;
+  document doc;
+  fill(doc, {{u"abc", twelve_points}});
+  EXPECT_NE(write_rtf(doc).find("\\pard\\plain abc\\par"), std::string::npos) << write_rtf(doc);
+}
+
 TEST(richtext_rtf, writes_heights_as_half_points) {
   const std::pair<std::int32_t, const char*> sizes[] = {{280, "\\fs28"}, {200, "\\fs20"}, {205, "\\fs21"}, {0, "\\fs1"}};
   for (const auto& [twips, expected] : sizes) {
