@@ -101,6 +101,48 @@ bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0
 // Ends a line where an HTML break would.
 bool breaks_line(char16_t c) { return c == u'\r' || c == u'\v' || c == u'\f' || c == u'\x85'; }
 
+// Writes the character at text[i] (both halves of a pair, within `end`) as
+// HTML text that is no parse error: escaped where markup would read it,
+// controls other than HTML's white space as their control pictures, C1
+// controls, noncharacters and lone surrogates as U+FFFD. Returns the
+// position of its last unit.
+std::size_t append_character(std::string& out, wide_view text, std::size_t i, std::size_t end) {
+  const char16_t c = text[i];
+  switch (c) {
+    case u'&':
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'\'': {
+      const char ascii = static_cast<char>(c);
+      append_escaped(out, {&ascii, 1});
+      return i;
+    }
+    case u'\t':
+    case u'\n':
+    case u'\f':
+    case u'\r':
+      out += static_cast<char>(c);
+      return i;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    append_utf8(out, wide_string(1, c == 0x7F ? u'\u2421' : static_cast<char16_t>(0x2400 + c)));
+    return i;
+  }
+  if (c >= 0x80 && c < 0xA0) {
+    append_utf8(out, u"\uFFFD");
+    return i;
+  }
+  if (detail::is_high_surrogate(c) && i + 1 < end && detail::is_low_surrogate(text[i + 1])) {
+    const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    append_utf8(out, is_noncharacter(code) ? u"\uFFFD" : text.substr(i, 2));
+    return i + 1;
+  }
+  // A lone surrogate becomes U+FFFD here too.
+  append_utf8(out, is_noncharacter(c) ? u"\uFFFD" : text.substr(i, 1));
+  return i;
+}
+
 // Writes the content one line, one <p>, at a time.
 class html_body {
  public:
@@ -178,32 +220,8 @@ class html_body {
         out_ += page_break;
         ends_with_break_ = after_space_ = true;
         return i;
-      case u'&':
-      case u'<':
-      case u'>':
-      case u'"':
-      case u'\'': {
-        const char ascii = static_cast<char>(c);
-        append_escaped(out_, {&ascii, 1});
-        return i;
-      }
     }
-    if (c < 0x20 || c == 0x7F) {
-      append_utf8(out_, wide_string(1, c == 0x7F ? u'\u2421' : static_cast<char16_t>(0x2400 + c)));
-      return i;
-    }
-    if (c >= 0x80 && c < 0xA0) {
-      append_utf8(out_, u"\uFFFD");
-      return i;
-    }
-    if (detail::is_high_surrogate(c) && i + 1 < end && detail::is_low_surrogate(text_[i + 1])) {
-      const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text_[i + 1] - 0xDC00);
-      append_utf8(out_, is_noncharacter(code) ? u"\uFFFD" : text_.substr(i, 2));
-      return i + 1;
-    }
-    // A lone surrogate becomes U+FFFD here too.
-    append_utf8(out_, is_noncharacter(c) ? u"\uFFFD" : text_.substr(i, 1));
-    return i;
+    return append_character(out_, text_, i, end);
   }
 
   std::string& out_;
@@ -227,7 +245,8 @@ std::string write_html(const document& doc, const html_options& options) {
         "<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>";
-    append_escaped(out, options.title);
+    const wide_string title = detail::from_given_utf8(options.title);
+    for (std::size_t i = 0; i < title.size(); ++i) i = append_character(out, title, i, title.size());
     out +=
         "</title>\n"
         "</head>\n"

@@ -52,6 +52,12 @@ TEST(richtext_html, writes_a_page_of_lines_and_styled_spans) {
                 "</html>\n");
 }
 
+TEST(richtext_html, a_title_of_any_bytes_stays_valid_html) {
+  const std::string page = write_html(document{}, {"a\x01\xFF\xC3\xA9\x1B<b>\n"});
+  EXPECT_NE(page.find("<title>a\xE2\x90\x81\xEF\xBF\xBD\xC3\xA9\xE2\x90\x9B&lt;b&gt;\n</title>"), std::string::npos)
+      << page;
+}
+
 TEST(richtext_html, a_fragment_is_the_content_alone) {
   document doc;
   fill(doc, {{u"a", rendered(cfe_autocolor)}});

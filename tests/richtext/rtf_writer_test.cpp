@@ -82,8 +82,9 @@ TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_documen
 
 TEST(richtext_rtf, escapes_the_title_and_the_generator) {
   document doc;
-  const std::string rtf = write_rtf(doc, {"a{b}\\ \xC3\xA9\n;", "gen}"});
-  EXPECT_NE(rtf.find("{\\*\\generator gen\\};}{\\info{\\title a\\{b\\}\\\\ \\u233\\'e9\\u10\\'3f;}}"), std::string::npos)
+  const std::string rtf = write_rtf(doc, {"a{b}\\ \xC3\xA9\n;\xFF", "gen}"});
+  EXPECT_NE(rtf.find("{\\*\\generator gen\\};}{\\info{\\title a\\{b\\}\\\\ \\u233\\'e9\\u10\\'3f;\\u-3\\'3f}}"),
+            std::string::npos)
       << rtf;
 }
 
