@@ -17,7 +17,7 @@ bool has_color(const char_format& f) { return !(f.dwEffects & cfe_autocolor); }
 long half_points(const char_format& f) { return std::max<long>(1, (f.yHeight + 5) / 10); }
 
 constexpr long english = 1033;
-constexpr long japanese = 1041;
+constexpr long japanese_language = 1041;
 constexpr std::uint8_t ansi_charset = 0;
 constexpr std::uint8_t shift_jis_charset = 128;
 
@@ -51,11 +51,27 @@ wide_string font_key(wide_view face, std::uint8_t charset) {
 const wide_string latin_font = font_key(u"Arial", ansi_charset);
 const wide_string japanese_font = font_key(u"MS UI Gothic", shift_jis_charset);
 
-wide_string font_for(const char_format& f, bool is_japanese) {
-  const wide_view face = face_name(f);
-  if (!face.empty()) return font_key(face, f.bCharSet);
-  return is_japanese ? japanese_font : latin_font;
-}
+// The font table: Arial as font 0, MS UI Gothic as font 1 where there is
+// Japanese, then the faces that formats name, in order of first use.
+class font_table {
+ public:
+  explicit font_table(bool has_japanese) : first_named_(has_japanese ? 2 : 1) {}
+  long number(const char_format& f, bool japanese) {
+    const wide_view face = face_name(f);
+    if (face.empty()) return japanese ? 1 : 0;
+    return first_named_ + static_cast<long>(named_.number(font_key(face, f.bCharSet)));
+  }
+  std::vector<wide_string> keys() const {
+    std::vector<wide_string> all{latin_font};
+    if (first_named_ == 2) all.push_back(japanese_font);
+    all.insert(all.end(), named_.values().begin(), named_.values().end());
+    return all;
+  }
+
+ private:
+  long first_named_;
+  numbered_table<wide_string> named_;
+};
 
 // Writes control words and text, putting the space that ends a control word
 // only where a plain character would otherwise run into it.
@@ -146,49 +162,28 @@ class rtf_output {
   bool windows_1252_ = true;
 };
 
-// A stretch of one format and one script: what the body writes at a time.
-struct piece {
-  wide_view text;
-  const char_format* format;
-  bool japanese;
-};
-
-// Points into `runs` and the document's text.
-std::vector<piece> pieces_of(const document& doc, const std::vector<format_run>& runs) {
-  std::vector<piece> pieces;
-  for (const format_run& r : runs) {
-    detail::for_each_script_piece(doc.text().substr(r.start, r.length), [&](wide_view text, bool is_japanese) {
-      pieces.push_back({text, &r.format, is_japanese});
-    });
-  }
-  return pieces;
-}
-
 }  // namespace
 
 std::string write_rtf(const document& doc, const rtf_options& options) {
   const std::vector<format_run> runs = detail::character_runs(doc);
-  const std::vector<piece> pieces = pieces_of(doc, runs);
-
-  // \deff0 must name an entry: the font of text without a face comes first.
-  numbered_table<wide_string> fonts;
-  fonts.number(latin_font);
+  const wide_view text = doc.text();
+  const bool has_japanese = std::any_of(text.begin(), text.end(), detail::is_japanese);
+  font_table fonts(has_japanese);
   numbered_table<colorref> colors;
-  bool has_japanese = false;
-  for (const piece& p : pieces) {
-    fonts.number(font_for(*p.format, p.japanese));
-    if (has_color(*p.format)) colors.number(p.format->crTextColor);
-    has_japanese = has_japanese || p.japanese;
+  for (const format_run& r : runs) {
+    fonts.number(r.format, false);
+    if (has_color(r.format)) colors.number(r.format.crTextColor);
   }
 
   std::string out;
   rtf_output rtf(out);
   rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
   rtf.control("\\deflang", english);
-  if (has_japanese) rtf.control("\\deflangfe", japanese);
+  if (has_japanese) rtf.control("\\deflangfe", japanese_language);
   rtf.raw("\n{\\fonttbl");
-  for (std::size_t i = 0; i < fonts.values().size(); ++i) {
-    const wide_view key = fonts.values()[i];
+  const std::vector<wide_string> font_keys = fonts.keys();
+  for (std::size_t i = 0; i < font_keys.size(); ++i) {
+    const wide_view key = font_keys[i];
     const bool ours = key == latin_font || key == japanese_font;
     rtf.raw("{");
     rtf.control("\\f", static_cast<long>(i));
@@ -218,9 +213,9 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   rtf.control("\\plain");
   // Readers that place text by script take the double-byte font from \af.
   if (has_japanese) {
-    rtf.control("\\langfe", japanese);
+    rtf.control("\\langfe", japanese_language);
     rtf.control("\\dbch");
-    rtf.control("\\af", static_cast<long>(fonts.number(japanese_font)));
+    rtf.control("\\af", 1);
     rtf.control("\\loch");
   }
 
@@ -234,21 +229,25 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, std::string_view on, std::string_view off) {
     if ((wanted & bit) != (effects & bit)) rtf.control(wanted & bit ? on : off);
   };
-  for (const piece& p : pieces) {
-    const char_format& f = *p.format;
-    const wide_string key = font_for(f, p.japanese);
-    if (const long want = static_cast<long>(fonts.number(key)); want != font) rtf.control("\\f", font = want);
-    rtf.set_windows_1252(key.back() == ansi_charset || key.back() == default_charset);
-    if (const long want = p.japanese ? japanese : english; want != language) rtf.control("\\lang", language = want);
-    if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
-    const long want_color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
-    if (want_color != color) rtf.control("\\cf", color = want_color);
-    toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
-    toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
-    toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
-    toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
-    effects = f.dwEffects;
-    rtf.text(p.text);
+  for (const format_run& r : runs) {
+    const char_format& f = r.format;
+    detail::for_each_script_piece(text.substr(r.start, r.length), [&](wide_view piece, bool japanese) {
+      if (const long want = fonts.number(f, japanese); want != font) {
+        rtf.control("\\f", font = want);
+        const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
+        rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
+      }
+      if (const long want = japanese ? japanese_language : english; want != language) rtf.control("\\lang", language = want);
+      if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
+      const long want_color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
+      if (want_color != color) rtf.control("\\cf", color = want_color);
+      toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
+      toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
+      toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
+      toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
+      effects = f.dwEffects;
+      rtf.text(piece);
+    });
   }
   // The end of the document: readers take the last \par for the paragraph
   // mark every document ends with, as the control writes it, so the breaks
