@@ -19,6 +19,7 @@ struct options {
   bool strict = false;
   bool dump_tree = false;
   bool preview = false;
+  bool fragment = false;  // HTML output without the page around it
   bool help = false;
   bool version = false;
 };
