@@ -192,6 +192,25 @@ class rtf_output {
   bool windows_1252_ = true;
 };
 
+// At least the size of the body that write_rtf writes for `runs`: a plain
+// character takes one byte, any other unit at most 12 (\u-32768\'3f, or a
+// control word and the space a plain character after it needs), and each
+// piece of one format and script at most 80 bytes of control words. Reserving it once keeps the
+// output from growing by doubling, which would hold it twice at the peak.
+std::size_t body_size_bound(wide_view text, const std::vector<format_run>& runs) {
+  std::size_t bytes = 0;
+  std::size_t pieces = runs.size();
+  bool japanese = false;
+  for (const char16_t c : text) {
+    bytes += (c >= 0x20 && c < 0x7F) ? 1 : 12;
+    if (detail::is_japanese(c) != japanese) {
+      japanese = !japanese;
+      ++pieces;
+    }
+  }
+  return bytes + 80 * pieces;
+}
+
 }  // namespace
 
 std::string write_rtf(const document& doc, const rtf_options& options) {
@@ -206,6 +225,8 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   }
 
   std::string out;
+  out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * colors.values().size() +
+              body_size_bound(text, runs));
   rtf_output rtf(out);
   rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
   rtf.control("\\deflang", english);
