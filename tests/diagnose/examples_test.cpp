@@ -1,0 +1,56 @@
+// The golden tables: whole diagnostics for every reason the grammar can stop
+// for, and whole lint notes, one test per example so a failure names it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+
+#include "diagnose/diagnose_markup.hpp"
+#include "markup/html_parser.hpp"
+#include "tests/support/examples_file.hpp"
+#include "tests/support/test_text.hpp"
+
+namespace tintweave::testing {
+// Names the example in test listings and failures.
+inline void PrintTo(const example& e, std::ostream* out) { *out << e.heading; }
+}  // namespace tintweave::testing
+
+namespace {
+
+using namespace tintweave;
+using tintweave::testing::example;
+
+// Standard error for `markup` read from "page.txt", without colour.
+std::string diagnostics_for(const std::string& markup, bool lint) {
+  const wide_string text = tintweave::testing::w(markup);
+  parse_result result;
+  const auto info = HHtmlParser::parse(text, result);
+  const auto found = diagnose::diagnose_markup(text, info, {.lint = lint});
+  return diagnose::format_diagnostics(text, found.diagnostics, "page.txt", false);
+}
+
+// "## crlf-lines: ..." names its test crlf_lines.
+std::string test_name(const ::testing::TestParamInfo<example>& info) {
+  std::string name = info.param.heading.substr(0, info.param.heading.find(':'));
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+std::vector<example> load(const char* file) {
+  auto examples = tintweave::testing::load_examples(std::string(TINTWEAVE_DIAGNOSE_EXAMPLES) + "/" + file);
+  if (examples.empty()) throw std::runtime_error(std::string("no examples in ") + file);
+  return examples;
+}
+
+class stop_examples : public ::testing::TestWithParam<example> {};
+class lint_examples : public ::testing::TestWithParam<example> {};
+
+TEST_P(stop_examples, diagnostic) { EXPECT_EQ(diagnostics_for(GetParam().markup, false), GetParam().expected); }
+TEST_P(lint_examples, notes) { EXPECT_EQ(diagnostics_for(GetParam().markup, true), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(diagnostics, stop_examples, ::testing::ValuesIn(load("stop_examples.txt")), test_name);
+INSTANTIATE_TEST_SUITE_P(lint, lint_examples, ::testing::ValuesIn(load("lint_examples.txt")), test_name);
+
+}  // namespace
