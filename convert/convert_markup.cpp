@@ -12,7 +12,8 @@ HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, co
   parse_result result;
   const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
   if (out.enabled()) write_parse_report(out, markup, info, result);
-  if (options.tree_out) result.builder.root().dump(*options.tree_out, 0);
+  result.drop_matches();
+  if (options.tree_out) result.builder.dump(*options.tree_out);
   render_document(result.builder, target, out);
   out.flush();
   return info;

@@ -98,7 +98,8 @@ class html_parser : public spirit::grammar<html_parser> {
     explicit definition(const html_parser& self) {
       using spirit::ch_p;
       using spirit::str_p;
-      auto action = [&self](const char16_t* name) { return tintweave::match_recorder{self.result, name}; };
+      using tintweave::match_name;
+      auto action = [&self](match_name name) { return tintweave::match_recorder{self.result, name}; };
       const auto quote = ch_p(u'"');
 
       // The runs repeat a class parser directly rather than through the rule
@@ -107,15 +108,16 @@ class html_parser : public spirit::grammar<html_parser> {
       const char_class_parser<not_text_char> text_char_p;
       const char_class_parser<not_tag_char> tag_char_p;
 
-      document = +(element || bare_text[action(u"bare-element")]);
+      document = +(element || bare_text[action(match_name::bare_element)]);
       any_char = spirit::anychar_p;
       element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
-      start_tag = ch_p(u'<') >> tag_name[action(u"tag-begin")] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+char_class_parser<not_key_char>())[action(u"key")] >> ch_p(u'=') >>
-                  ((quote >> (+char_class_parser<not_quoted_char>())[action(u"val")] >> quote) ||
-                   tag_name[action(u"val")]);
-      end_tag = str_p(u"</") >> content_text[action(u"tag-end")] >> ch_p(u'>');
-      element_body = !content_text[action(u"content")] >> *(element >> !content_text[action(u"content")]);
+      start_tag = ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
+      attribute = (+char_class_parser<not_key_char>())[action(match_name::key)] >> ch_p(u'=') >>
+                  ((quote >> (+char_class_parser<not_quoted_char>())[action(match_name::val)] >> quote) ||
+                   tag_name[action(match_name::val)]);
+      end_tag = str_p(u"</") >> content_text[action(match_name::tag_end)] >> ch_p(u'>');
+      element_body =
+          !content_text[action(match_name::content)] >> *(element >> !content_text[action(match_name::content)]);
       white_space = white_space_parser();
       text_char = text_char_p;
       tag_char = tag_char_p;
@@ -148,9 +150,25 @@ inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
 #endif
 
 // Matches the whole of `text` once with `Grammar` (html_parser, or a grammar
-// of its form) on the calling thread, filling `result`.
+// of its form) on the calling thread, filling `result`, which it binds to
+// `text`.
 template <typename Grammar>
 parse_info match_with(wide_view text, parse_result& result) {
+  // Spirit classic builds the rules of every grammar of one type in a helper
+  // that it makes on first use and frees with the last grammar that used it.
+  // Making the helper is not safe when memory runs out (its shared_ptr frees
+  // the half-built helper, then the new-expression frees it again), and a
+  // rule set that fails to build leaks it. One idle grammar, kept for the
+  // process, keeps the helper alive: after the first parse, a failing
+  // allocation inside Spirit only throws.
+  static const bool helper_kept = [] {
+    static const Grammar idle(nullptr);
+    const char16_t nothing = 0;
+    spirit::parse(&nothing, &nothing, idle);  // builds idle's rules; an empty text calls no action
+    return true;
+  }();
+  (void)helper_kept;
+  result.set_markup(text);
   const Grammar grammar(&result);
   const char16_t* const first = text.data();
   const auto info = spirit::parse(first, first + text.size(), grammar);
