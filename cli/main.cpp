@@ -6,10 +6,13 @@
 #include "cli/options.hpp"
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
+#include "cli/standard_error.hpp"
 #include "cli/standard_streams.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
+#include "diagnose/diagnose_markup.hpp"
+#include "diagnose/run_table.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
@@ -32,8 +35,16 @@ void print_error(const std::string& message) {
   std::fflush(stderr);
 }
 
-std::string render_as(output_format format, const richtext::document& doc) {
+// The input as diagnostics and the run table name it.
+std::string input_name(const options& o) {
+  if (!o.input) return "<sample>";
+  return *o.input == "-" ? "<stdin>" : *o.input;
+}
+
+std::string render_as(output_format format, const richtext::document& doc, const diagnose::run_table& table) {
   switch (format) {
+    case output_format::json:
+      return diagnose::write_run_table(table);
     case output_format::rtf:
       return richtext::write_rtf(doc);
     case output_format::html:
@@ -96,11 +107,21 @@ int run(const std::vector<std::string>& args) {
   null_console quiet;
   console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
+  diagnose::run_recorder recorder(doc);
+  const bool json = o.output && resolve_format(o) == output_format::json;
+  // The markup is read once more after the conversion for what goes to
+  // standard error; only then does it need a copy of its own.
+  const bool diagnosing = !o.no_warnings || o.lint || json;
+  wide_string converted = diagnosing ? markup : std::move(markup);
   // --tree prints even with --quiet: the tree is neither report nor trace.
-  const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree ? &console : nullptr});
+  const auto info = convert_markup(std::move(converted), recorder, out, {o.dump_tree ? &console : nullptr});
+  diagnose::diagnosis found;
+  if (diagnosing) found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
 
   if (o.output) {
-    const std::string bytes = render_as(resolve_format(o), doc);
+    const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),
+                                    &found.text_sources, &found.diagnostics};
+    const std::string bytes = render_as(resolve_format(o), doc, table);
     if (to_stdout) {
       console << bytes;
     } else if (const done written = target->write(bytes); !written) {
@@ -110,7 +131,15 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (o.preview) console << richtext::write_ansi(doc);
-  return finish(console, o.strict && !info.full ? exit_not_full : exit_converted);
+  const int status = finish(console, o.strict && (!info.full || found.lint_notes > 0) ? exit_not_full : exit_converted);
+
+  // After the conversion's output: lint notes, then the warning and its notes unless silenced.
+  auto& shown = found.diagnostics;
+  if (o.no_warnings) shown.resize(found.lint_notes);
+  if (!shown.empty()) {
+    write_standard_error(diagnose::format_diagnostics(markup, shown, input_name(o), standard_error_takes_colour()));
+  }
+  return status;
 }
 
 // What cannot be foreseen (memory exhausted on any thread, no thread for the
