@@ -25,13 +25,16 @@ struct json_value {
   std::vector<std::pair<std::string, json_value>> members;  // in order
 
   // The member named `key`; throws std::out_of_range when there is none.
-  const json_value& operator[](std::string_view key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return value;
-    }
-    throw std::out_of_range("no member " + std::string(key));
-  }
+  const json_value& operator[](std::string_view key) const;
 };
+
+// Out of the class, where json_value is complete.
+inline const json_value& json_value::operator[](std::string_view key) const {
+  for (const auto& member : members) {
+    if (member.first == key) return member.second;
+  }
+  throw std::out_of_range("no member " + std::string(key));
+}
 
 class json_reader {
  public:
