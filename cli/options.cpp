@@ -86,7 +86,7 @@ const std::vector<option_spec> option_table = {
      "print the rendered text with terminal styles and colours\n"
      "(control characters shown as ^X)",
      set_flag<&options::preview>},
-    {'w', "no-warnings", "",
+    {'w', "no-warning", "",
      "no warning on standard error when the markup is not\n"
      "matched in full (printed by default, also with -q)",
      set_flag<&options::no_warnings>},

@@ -232,7 +232,7 @@ TEST_F(cli, diagnostic_names_standard_input) {
 
 TEST_F(cli, no_warnings_silences_the_diagnostic) {
   file("page.txt", partial_page);
-  for (const char* option : {"-w", "--no-warnings"}) {
+  for (const char* option : {"-w", "--no-warning"}) {
     const auto r = run(std::string("-q ") + option + " page.txt");
     EXPECT_EQ(r.status, 0) << option;
     EXPECT_EQ(r.err, "") << option;

@@ -5,7 +5,6 @@
 // characters. Not for untrusted depth: it recurses once per nesting level.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,7 +21,10 @@ struct json_value {
   double number = 0;
   std::string text;  // a string's value, UTF-8
   std::vector<json_value> items;
-  std::vector<std::pair<std::string, json_value>> members;  // in order
+  // An object's members in order: names and values side by side (a pair
+  // could not hold json_value while it is still incomplete).
+  std::vector<std::string> names;
+  std::vector<json_value> values;
 
   // The member named `key`; throws std::out_of_range when there is none.
   const json_value& operator[](std::string_view key) const;
@@ -30,8 +32,8 @@ struct json_value {
 
 // Out of the class, where json_value is complete.
 inline const json_value& json_value::operator[](std::string_view key) const {
-  for (const auto& member : members) {
-    if (member.first == key) return member.second;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == key) return values[i];
   }
   throw std::out_of_range("no member " + std::string(key));
 }
@@ -148,8 +150,9 @@ class json_reader {
       skip_space();
       std::string key;
       if (at_ >= text_.size() || text_[at_] != '"' || !string(key) || !take(':')) return false;
-      v.members.emplace_back(std::move(key), json_value{});
-      if (!value(v.members.back().second)) return false;
+      v.names.push_back(std::move(key));
+      v.values.emplace_back();
+      if (!value(v.values.back())) return false;
     } while (take(','));
     return take('}');
   }
