@@ -116,7 +116,9 @@ int run(const std::vector<std::string>& args) {
   // --tree prints even with --quiet: the tree is neither report nor trace.
   const auto info = convert_markup(std::move(converted), recorder, out, {o.dump_tree ? &console : nullptr});
   diagnose::diagnosis found;
-  if (diagnosing) found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
+  if (!info.full || o.lint || json) {
+    found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
+  }
 
   if (o.output) {
     const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),

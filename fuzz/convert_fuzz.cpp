@@ -160,11 +160,21 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
     const std::string rest = to_utf8(wide_view(markup).substr(info.stop));
     std::size_t characters = 0;
     for (const char c : rest) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    const std::string expected = "<fuzz>:" + where + ": warning: ";
-    const auto at = shown.find(expected);
-    require(at != std::string::npos && (at == 0 || shown[at - 1] == '\n'), "the warning stands at the report's stop point");
-    const std::string count = "; " + std::to_string(characters) + (characters == 1 ? " character" : " characters");
-    require(shown.find(count, at) < shown.find('\n', at), "the warning counts the characters of the stop line");
+    // Header lines are the ones that start with the file name (source lines
+    // start with two spaces); exactly one is the warning.
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; at < shown.size(); at = shown.find('\n', at) + 1) {
+      const std::string line = shown.substr(at, shown.find('\n', at) - at);
+      if (line.rfind("<fuzz>:", 0) != 0) continue;
+      const std::size_t end = line.find(": ", line.find(':', 7) + 1);
+      if (line.compare(end, 11, ": warning: ") != 0) continue;
+      ++warnings;
+      require(line.substr(7, end - 7) == where, "the warning stands at the report's stop point");
+      const std::string count = "; " + std::to_string(characters) + (characters == 1 ? " character" : " characters") +
+                                " after this point were not matched";
+      require(line.ends_with(count), "the warning counts the characters of the stop line");
+    }
+    require(warnings == 1, "one warning for a text not matched in full");
   }
 
   const diagnose::run_table table{"<fuzz>", markup, info, &doc, &recorder.runs(), &found.text_sources,
