@@ -61,6 +61,7 @@ enum class stop_reason : std::uint8_t {
   lt_in_end_tag,            // "</b<"
   slash_in_end_tag,         // "</b/>"
 };
+inline constexpr stop_reason last_stop_reason = stop_reason::slash_in_end_tag;
 
 // A stretch of the markup, in UTF-16 units.
 struct span {
