@@ -10,6 +10,7 @@ HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, co
   out << "input : " << wide_view(markup) << "\n";
   out.flush();
   parse_result result;
+  result.record_matches = out.enabled();  // only the report reads them
   const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
   if (out.enabled()) write_parse_report(out, markup, info, result);
   result.drop_matches();

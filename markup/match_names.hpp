@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "text/wide_string.hpp"
 
@@ -19,7 +19,7 @@ inline constexpr std::array<wide_view, 6> match_name_texts{u"bare-element", u"ta
 
 constexpr wide_view text_of(match_name name) { return match_name_texts[static_cast<std::size_t>(name)]; }
 
-// An append-only list of match names, one byte per entry.
+// An append-only list of match names, one byte per entry, grown as text_list is.
 class match_name_list {
  public:
   void push_back(match_name name) { codes_.push_back(name); }
@@ -32,7 +32,7 @@ class match_name_list {
   friend bool operator==(const match_name_list&, const match_name_list&) = default;
 
  private:
-  std::vector<match_name> codes_;
+  std::deque<match_name> codes_;
 };
 
 }  // namespace tintweave

@@ -1,6 +1,7 @@
 #include "markup/match_recorder.hpp"
 
 #include "markup/parse_color.hpp"
+#include "render/element_kinds.hpp"
 
 namespace tintweave {
 namespace {
@@ -10,24 +11,15 @@ wide_string& last_key_storage() {
   return key;
 }
 
-// The kind of node a start tag opens, or node_kind::text (none) for a name
-// outside the five.
-std::int32_t element_kind(wide_view name) {
-  if (name == u"font") return node_kind::font;
-  if (name == u"s") return node_kind::s;
-  if (name == u"b") return node_kind::b;
-  if (name == u"i") return node_kind::i;
-  if (name == u"u") return node_kind::u;
-  return node_kind::text;
-}
-
 }  // namespace
 
 const wide_string& last_key() { return last_key_storage(); }
 
 void match_recorder::record(wide_view text) const {
-  result->names.push_back(name);
-  result->values.push_back(text);
+  if (result->record_matches) {
+    result->names.push_back(name);
+    result->values.push_back(text);
+  }
   build_tree(*result, name, text);
 }
 
@@ -39,7 +31,7 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
       tree.add_text(static_cast<std::size_t>(text.data() - tree.source().data()), text.size());
       break;
     case match_name::tag_begin:
-      if (const std::int32_t kind = element_kind(text); kind != node_kind::text) tree.open_element(kind);
+      if (const element_kind* row = find_element_tag(text)) tree.open_element(row->kind);
       break;
     case match_name::tag_end:
       tree.close_node();

@@ -23,6 +23,9 @@ struct parse_result {
   text_list values;
   // The document tree that the same matches grow.
   tree_builder builder;
+  // False when nothing will read `names` and `values` (no report is
+  // printed): they then stay empty, and the tree is built all the same.
+  bool record_matches = true;
 
   // Binds the record to the markup about to be parsed. Throws
   // std::length_error for markup of 2^32 units or more, which offsets of 32

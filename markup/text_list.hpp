@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "text/wide_string.hpp"
 
@@ -11,7 +11,8 @@ namespace tintweave {
 // An append-only list of texts that all lie in one source text, each stored
 // as its offset and length there (8 bytes) rather than as a copy: a parse
 // records hundreds of thousands of matches, and copies would hold the
-// markup a second time.
+// markup a second time. A deque grows without copying and without the
+// spare half a doubling vector may hold.
 class text_list {
  public:
   // The text that entries point into (at most 2^32 - 1 units); it must
@@ -44,7 +45,7 @@ class text_list {
     std::uint32_t length;
   };
   wide_view source_;
-  std::vector<span> spans_;
+  std::deque<span> spans_;
 };
 
 }  // namespace tintweave

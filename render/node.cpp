@@ -3,39 +3,23 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "render/element_kinds.hpp"
+
 namespace tintweave {
 namespace {
 
 // Prints the one line of `n` (without its children), as its dump does.
 void dump_line(console_writer& out, const node& n, wide_view source) {
-  switch (n.kind) {
-    case node_kind::text:
-      out << "text : " << static_cast<const text_node&>(n).text(source) << "\n";
-      break;
-    case node_kind::font: {
-      const auto& color = static_cast<const font_node&>(n).color;
-      if (color) {
-        out << "<font>, color : (" << std::int64_t{red_of(*color)} << ", " << std::int64_t{green_of(*color)}
-            << ", " << std::int64_t{blue_of(*color)} << ")\n";
-      } else {
-        out << "<font>\n";
-      }
-      break;
-    }
-    case node_kind::s:
-      out << "<s>\n";
-      break;
-    case node_kind::b:
-      out << "<b>\n";
-      break;
-    case node_kind::i:
-      out << "<i>\n";
-      break;
-    case node_kind::u:
-      out << "<u>\n";
-      break;
-    default:
-      assert(!"unknown node kind");
+  if (n.kind == node_kind::text) {
+    out << "text : " << static_cast<const text_node&>(n).text(source) << "\n";
+  } else if (n.kind == node_kind::font && static_cast<const font_node&>(n).color) {
+    const colorref color = *static_cast<const font_node&>(n).color;
+    out << "<font>, color : (" << std::int64_t{red_of(color)} << ", " << std::int64_t{green_of(color)} << ", "
+        << std::int64_t{blue_of(color)} << ")\n";
+  } else if (const element_kind* row = find_element_kind(n.kind)) {
+    out << row->dump;
+  } else {
+    assert(!"unknown node kind");
   }
 }
 
@@ -102,29 +86,12 @@ const text_node& tree_builder::add_text(std::size_t offset, std::size_t length) 
 }
 
 node& tree_builder::open_element(std::int32_t kind) {
-  node* element = nullptr;
-  switch (kind) {
-    case node_kind::font:
-      element = &arena_.make<font_node>();
-      break;
-    case node_kind::s:
-      element = &arena_.make<s_node>();
-      break;
-    case node_kind::b:
-      element = &arena_.make<b_node>();
-      break;
-    case node_kind::i:
-      element = &arena_.make<i_node>();
-      break;
-    case node_kind::u:
-      element = &arena_.make<u_node>();
-      break;
-    default:
-      throw std::invalid_argument("not an element kind");
-  }
-  append(*element);
-  open_.push_back({element, nullptr});
-  return *element;
+  const element_kind* row = find_element_kind(kind);
+  if (!row) throw std::invalid_argument("not an element kind");
+  node& element = row->make(arena_);
+  append(element);
+  open_.push_back({&element, nullptr});
+  return element;
 }
 
 void tree_builder::close_node() {

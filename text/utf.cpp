@@ -222,7 +222,8 @@ std::optional<decode_error> text_decoder::run(std::string_view bytes, bool final
     const step_outcome r = step(head, final && take == bytes.size());
     if (r.error) return decode_error{offset_ + r.error->byte_offset, r.error->reason};
     if (r.consumed < carried) {  // still incomplete: the piece was shorter than the sequence
-      pending_ = std::move(head);
+      offset_ += r.consumed;
+      pending_ = head.substr(r.consumed);
       return std::nullopt;
     }
     bytes.remove_prefix(r.consumed - carried);

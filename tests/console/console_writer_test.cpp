@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/stdout_console.hpp"
+#include "console/buffered_console.hpp"
 #include "text/utf.hpp"
 
 namespace {

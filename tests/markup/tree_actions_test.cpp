@@ -111,6 +111,17 @@ TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
   EXPECT_EQ(only->next_sibling(), nullptr);
 }
 
+TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_is_the_same) {
+  parse_result quiet;
+  quiet.record_matches = false;
+  HHtmlParser::parse(sample_document, quiet);
+  EXPECT_TRUE(quiet.names.empty());
+  EXPECT_TRUE(quiet.values.empty());
+  string_console out;
+  quiet.builder.dump(out);
+  EXPECT_EQ(out.text, tree_of(wide_string(sample_document)));
+}
+
 // The attribute name lives for the process: a later parse (or a val reaching
 // the builder on its own) is judged against the key of an earlier one.
 TEST(tree_builder_actions, last_key_carries_over_between_conversions) {

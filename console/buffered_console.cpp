@@ -1,4 +1,4 @@
-#include "console/stdout_console.hpp"
+#include "console/buffered_console.hpp"
 
 #include "text/utf.hpp"
 #include "text/visible_text.hpp"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "console/stdout_console.hpp"
+#include "console/buffered_console.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave {

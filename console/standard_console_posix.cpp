@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/stdout_console.hpp"
+#include "console/buffered_console.hpp"
 
 namespace tintweave {
 namespace {
