@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
+#include "cli/shown_name.hpp"
 #include "cli/standard_error.hpp"
 #include "cli/standard_streams.hpp"
 #include "console/console_writer.hpp"
@@ -139,7 +140,8 @@ int run(const std::vector<std::string>& args) {
   auto& shown = found.diagnostics;
   if (o.no_warnings) shown.resize(found.lint_notes);
   if (!shown.empty()) {
-    write_standard_error(diagnose::format_diagnostics(markup, shown, input_name(o), standard_error_takes_colour()));
+    write_standard_error(
+        diagnose::format_diagnostics(markup, shown, shown_name(input_name(o)), standard_error_takes_colour()));
   }
   return status;
 }

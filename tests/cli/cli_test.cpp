@@ -185,9 +185,12 @@ TEST_F(cli, diagnostic_on_standard_error_names_the_file_as_given) {
   EXPECT_EQ(run("--strict -q page.txt").status, 1);
 }
 
-TEST_F(cli, diagnostic_names_standard_input) {
+TEST_F(cli, diagnostic_names_standard_input_and_quotes_a_name_with_controls) {
   const auto r = run("-q -", file("page.txt", partial_page).string());
   EXPECT_EQ(r.err.rfind("<stdin>:3:7: warning: ", 0), 0u) << r.err;
+  file("a\nb.txt", "x/y");
+  const auto quoted = run("-q 'a\nb.txt'");
+  EXPECT_EQ(quoted.err.rfind("\"a\\nb.txt\":1:2: warning: ", 0), 0u) << quoted.err;
 }
 
 TEST_F(cli, no_warnings_silences_the_diagnostic) {
