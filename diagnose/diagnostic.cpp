@@ -36,7 +36,8 @@ std::string format_diagnostics(wide_view markup, const std::vector<diagnostic>& 
   for (std::size_t i = 0; i < list.size(); ++i) {
     const diagnostic& d = list[i];
     if (colour) out += bold;
-    out.append(file_name).append(":" + std::to_string(where[i].line) + ":" + std::to_string(where[i].column) + ": ");
+    out.append(file_name).append(":").append(std::to_string(where[i].line));
+    out.append(":").append(std::to_string(where[i].column)).append(": ");
     if (colour) out.append(reset).append(d.level == severity::warning ? warning_colour : note_colour);
     out.append(severity_name(d.level)).append(":");
     if (colour) out += reset;

@@ -50,8 +50,9 @@ bool has_hex_number(wide_view digits) {
   return i < digits.size() && is_hex_digit(digits[i]);  // a "0x" prefix begins with a digit too
 }
 
-std::string quoted(wide_view text) { return "'" + printable(text) + "'"; }
-std::string tag(wide_view name) { return "<" + printable(name) + ">"; }
+// Appended rather than prefixed: GCC 12 warns wrongly (-Wrestrict) about a literal put before a temporary.
+std::string quoted(wide_view text) { return std::string("'").append(printable(text)).append("'"); }
+std::string tag(wide_view name) { return std::string("<").append(printable(name)).append(">"); }
 
 }  // namespace
 

@@ -107,7 +107,7 @@ std::vector<diagnostic> explain_stop(wide_view markup, std::size_t stop, const s
   out.push_back({severity::warning, stop, reason_text(markup, f) + unmatched});
 
   if (f.reason == stop_reason::unclosed_element) {
-    std::string note = "<" + name_of(markup, f.name) + "> opened here is never closed";
+    std::string note = std::string("<").append(name_of(markup, f.name)).append("> opened here is never closed");
     if (f.open_elements > 1) {
       const std::size_t around = f.open_elements - 1;
       note += ", nor " + (around == 1 ? std::string("is the element") : "are the " + std::to_string(around) + " elements") +
