@@ -80,6 +80,9 @@ outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
     if (auto error = decoder.finish()) {
       return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
     }
+    // Text beyond ASCII took fewer units than its bytes: give the room back
+    // before the conversion, which holds the text to its end.
+    if (text.capacity() - text.size() > text.size() / 8) text.shrink_to_fit();
     return text;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

@@ -13,19 +13,24 @@ namespace {
 using namespace tintweave;
 using tintweave::testing::recording_rich_edit;
 
+using tintweave::testing::example;
 using tintweave::testing::load_examples;
+using tintweave::testing::test_name;
 using tintweave::testing::read_file;
 
-TEST(convert_markup, examples_file) {
-  const auto examples = load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt");
-  ASSERT_GE(examples.size(), 7u);
-  for (const auto& e : examples) {
-    recording_rich_edit control;
-    string_console out;
-    convert_markup(tintweave::testing::w(e.markup), control, out);
-    EXPECT_EQ(out.text, e.expected) << "example: " << e.heading;
-  }
+// Each example is its own test, so a failure names its example.
+class report_examples : public ::testing::TestWithParam<example> {};
+
+TEST_P(report_examples, whole_console_output) {
+  recording_rich_edit control;
+  string_console out;
+  convert_markup(tintweave::testing::w(GetParam().markup), control, out);
+  EXPECT_EQ(out.text, GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(file, report_examples,
+                         ::testing::ValuesIn(load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt")),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + test_name(info.param.heading); });
 
 TEST(convert_markup, sample_document_console_output_matches_golden_file) {
   recording_rich_edit control;

@@ -2,18 +2,12 @@
 // for, and whole lint notes, one test per example so a failure names it.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 
 #include "diagnose/diagnose_markup.hpp"
 #include "markup/html_parser.hpp"
 #include "tests/support/examples_file.hpp"
 #include "tests/support/test_text.hpp"
-
-namespace tintweave::testing {
-// Names the example in test listings and failures.
-inline void PrintTo(const example& e, std::ostream* out) { *out << e.heading; }
-}  // namespace tintweave::testing
 
 namespace {
 
@@ -30,12 +24,8 @@ std::string diagnostics_for(const std::string& markup, bool lint) {
 }
 
 // "## crlf-lines: ..." names its test crlf_lines.
-std::string test_name(const ::testing::TestParamInfo<example>& info) {
-  std::string name = info.param.heading.substr(0, info.param.heading.find(':'));
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+std::string name_of(const ::testing::TestParamInfo<example>& info) {
+  return tintweave::testing::test_name(info.param.heading.substr(0, info.param.heading.find(':')));
 }
 
 std::vector<example> load(const char* file) {
@@ -65,7 +55,7 @@ TEST(stop_examples_file, shows_every_reason) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(diagnostics, stop_examples, ::testing::ValuesIn(load("stop_examples.txt")), test_name);
-INSTANTIATE_TEST_SUITE_P(lint, lint_examples, ::testing::ValuesIn(load("lint_examples.txt")), test_name);
+INSTANTIATE_TEST_SUITE_P(diagnostics, stop_examples, ::testing::ValuesIn(load("stop_examples.txt")), name_of);
+INSTANTIATE_TEST_SUITE_P(lint, lint_examples, ::testing::ValuesIn(load("lint_examples.txt")), name_of);
 
 }  // namespace

@@ -5,6 +5,8 @@
 // output up to a line holding "~~~". Escapes in the markup and the output:
 // \r carriage return, \n line feed, \t tab, \\ backslash, \u{HEX} any code point.
 
+#include <cctype>
+#include <ostream>
 #include <stdexcept>
 #include <sstream>
 #include <string>
@@ -65,6 +67,23 @@ inline std::vector<example> load_examples(const std::string& path) {
     examples.push_back(e);
   }
   return examples;
+}
+
+// Names the example in test listings and failures.
+inline void PrintTo(const example& e, std::ostream* out) { *out << e.heading; }
+
+// A CTest name from a heading: its words joined by underscores.
+inline std::string test_name(const std::string& heading) {
+  std::string name;
+  for (char c : heading) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
 
 }  // namespace tintweave::testing
