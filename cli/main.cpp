@@ -114,11 +114,11 @@ int run(const std::vector<std::string>& args) {
   // The markup is read once more after the conversion for what goes to
   // standard error; only then does it need a copy of its own.
   const bool diagnosing = !o.no_warnings || o.lint || json;
-  wide_string converted = diagnosing ? markup : std::move(markup);
+  wide_string converted = diagnosing ? markup : std::move(markup);  // else `markup` is not read again
   // --tree prints even with --quiet: the tree is neither report nor trace.
   const auto info = convert_markup(std::move(converted), recorder, out, {o.dump_tree ? &console : nullptr});
   diagnose::diagnosis found;
-  if (!info.full || o.lint || json) {
+  if ((!info.full && !o.no_warnings) || o.lint || json) {
     found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
   }
 
