@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,14 +44,23 @@ std::string input_name(const options& o) {
   return *o.input == "-" ? "<stdin>" : *o.input;
 }
 
-std::string render_as(output_format format, const richtext::document& doc, const diagnose::run_table& table) {
-  switch (format) {
+// The document's title: the input file's name without its folder and
+// extension, as messages show it; the program's name for the built-in sample
+// and for standard input, which have no name.
+std::string title_of(const options& o) {
+  if (!o.input || *o.input == "-") return "Tintweave";
+  const std::u8string stem = std::filesystem::path(std::u8string(o.input->begin(), o.input->end())).stem().u8string();
+  return stem.empty() ? "Tintweave" : shown_name(std::string(stem.begin(), stem.end()));
+}
+
+std::string render_as(const options& o, const richtext::document& doc, const diagnose::run_table& table) {
+  switch (resolve_format(o)) {
     case output_format::json:
       return diagnose::write_run_table(table);
     case output_format::rtf:
-      return richtext::write_rtf(doc);
+      return richtext::write_rtf(doc, {.title = title_of(o)});
     case output_format::html:
-      return richtext::write_html(doc);
+      return richtext::write_html(doc, {.title = title_of(o), .fragment = o.fragment});
     case output_format::text:
       return richtext::write_text(doc);
     case output_format::ansi:
@@ -125,7 +135,7 @@ int run(const std::vector<std::string>& args) {
   if (o.output) {
     const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),
                                     &found.text_sources, &found.diagnostics};
-    const std::string bytes = render_as(resolve_format(o), doc, table);
+    const std::string bytes = render_as(o, doc, table);
     if (to_stdout) {
       console << bytes;
     } else if (const done written = target->write(bytes); !written) {

@@ -19,6 +19,7 @@ struct options {
   bool strict = false;
   bool dump_tree = false;
   bool preview = false;
+  bool fragment = false;  // HTML output without the page around it
   bool no_warnings = false;  // no warning on standard error for a text not matched in full
   bool lint = false;         // notes on standard error for what is accepted but likely not meant
   bool help = false;
