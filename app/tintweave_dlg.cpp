@@ -10,6 +10,7 @@
 #include "app/win32/win_app.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
+#include "diagnose/console_diagnostic.hpp"
 
 namespace {
 
@@ -102,4 +103,5 @@ HCURSOR CTintweaveDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); 
 void CTintweaveDlg::OnConvert() {
   const std::wstring text = GetDlgItemText(IDC_INPUT);
   tintweave::convert_markup(win::to_wide_string(text), m_output);
+  tintweave::diagnose::write_stop_diagnostic(tintweave::standard_console(), win::to_wide_string(text), "<input>");
 }
