@@ -13,8 +13,10 @@ HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, co
   const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
   if (out.enabled()) write_parse_report(out, markup, info, result);
   if (options.tree_out) result.builder.root().dump(*options.tree_out, 0);
-  render_document(result.builder, target, out);
+  console_writer& trace = options.trace_out ? *options.trace_out : out;
+  render_document(result.builder, target, trace);
   out.flush();
+  trace.flush();
   return info;
 }
 
