@@ -13,8 +13,9 @@ rich_copy make_rich_copy(const richtext::document& doc) {
   return {richtext::write_rtf(doc), html_fragment(doc), richtext::write_text(doc)};
 }
 
-std::string html_fragment(const richtext::document& doc) {
-  const std::string page = richtext::write_html(doc);
+std::string html_fragment(const richtext::document& doc) { return html_fragment(richtext::write_html(doc)); }
+
+std::string html_fragment(std::string_view page) {
   constexpr std::string_view open = "<body>\n";
   constexpr std::string_view close = "\n</body>";
   const std::size_t first = page.find(open);
@@ -22,7 +23,7 @@ std::string html_fragment(const richtext::document& doc) {
   if (first == std::string::npos || last == std::string::npos || last < first + open.size()) {
     throw std::logic_error("the HTML writer's page has no body");
   }
-  return page.substr(first + open.size(), last - first - open.size());
+  return std::string(page.substr(first + open.size(), last - first - open.size()));
 }
 
 std::string windows_html_format(std::string_view fragment) {

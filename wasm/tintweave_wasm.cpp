@@ -23,6 +23,7 @@ namespace {
 enum output_kind { report, trace, rtf, html_page, html_fragment, text, sample, output_count };
 
 tintweave::wide_string input;
+bool last_hit = false;
 // The sample stays from the start; the others are those of the last conversion.
 std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, tintweave::to_utf8(tintweave::sample_document)};
 
@@ -50,10 +51,15 @@ EMSCRIPTEN_KEEPALIVE long tw_convert() {
   outputs[trace] = std::move(trace_console.text);
   outputs[rtf] = richtext::write_rtf(doc);
   outputs[html_page] = richtext::write_html(doc);
-  outputs[html_fragment] = clipboard::html_fragment(doc);
+  outputs[html_fragment] = clipboard::html_fragment(outputs[html_page]);
   outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
+  last_hit = info.hit;
   return info.full ? -1 : static_cast<long>(info.stop);
 }
+
+// Whether the last conversion matched a leading part of the text: the
+// report's "Parses OK:", else its "Error! Point:".
+EMSCRIPTEN_KEEPALIVE int tw_hit() { return last_hit ? 1 : 0; }
 
 // How deep elements may nest in this build.
 EMSCRIPTEN_KEEPALIVE int tw_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }

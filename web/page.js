@@ -12,6 +12,9 @@
   // Texts up to this many units convert on every key; longer ones when typing pauses.
   const immediate_units = 20000;
   const pause_ms = 250;
+  // The panes show this many characters of the report and of the trace:
+  // laying out megabytes of them would hold the page for seconds.
+  const pane_units = 400000;
 
   let core = null;  // { convert, sample, max_nesting_depth } once compiled
   let last = null;  // the last conversion
@@ -36,10 +39,16 @@
   }
 
   function show_status(r, units) {
-    status.className = r.stop < 0 ? '' : r.report.includes('\nError! Point: ') ? 'error' : 'partial';
+    status.className = r.stop < 0 ? '' : r.hit ? 'partial' : 'error';
     status.textContent = r.stop < 0
       ? 'Matched in full.'
       : `Not matched in full: matching stopped at offset ${r.stop} of ${units} (UTF-16 units).`;
+  }
+
+  function show_pane(id, text) {
+    $(id).textContent = text.length <= pane_units ? text
+      : `${text.slice(0, pane_units)}\n… and ${(text.length - pane_units).toLocaleString('en')} characters more: ` +
+        'Download report holds it all.\n';
   }
 
   function convert() {
@@ -61,9 +70,10 @@
     }
     // The writer escapes every character of the text: the fragment is markup of ours only.
     result.innerHTML = last.fragment;
-    $('report').textContent = last.report;
-    $('trace').textContent = last.trace;
+    show_pane('report', last.report);
+    show_pane('trace', last.trace);
     show_status(last, text.length);
+    last.console = last.report + last.trace;
     result.dataset.conversions = String(Number(result.dataset.conversions || 0) + 1);
   }
 
@@ -151,6 +161,9 @@
   $('save-rtf').addEventListener('click', () => download('tintweave.rtf', 'application/rtf', 'rtf'));
   $('save-html').addEventListener('click', () => download('tintweave.html', 'text/html', 'html'));
   $('save-text').addEventListener('click', () => download('tintweave.txt', 'text/plain', 'text'));
+  $('save-report').addEventListener('click', () => {
+    if (last) download('tintweave-report.txt', 'text/plain', 'console');
+  });
   $('copy').addEventListener('click', () => {
     if (last) copy({ 'text/html': last.fragment, 'text/plain': last.text }, 'Copied as rich text.');
   });

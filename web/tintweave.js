@@ -20,13 +20,13 @@
     // and trace are what the console shows, one after the other; rtf, html
     // (a whole page), fragment (the page's body) and text (LF line ends) are
     // the renderings; stop is where matching stopped, or -1 when it matched
-    // the whole text.
+    // the whole text; hit tells "Parses OK:" from "Error! Point:".
     function convert(markup) {
       const at = core._tw_input(markup.length) >>> 1;
       const heap = core.HEAPU16;  // after the call: memory may have grown
       for (let i = 0; i < markup.length; ++i) heap[at + i] = markup.charCodeAt(i);
       const stop = core._tw_convert();
-      const result = { stop };
+      const result = { stop, hit: core._tw_hit() !== 0 };
       for (const name in outputs) result[name] = output(outputs[name]);
       return result;
     }

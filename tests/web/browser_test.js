@@ -116,7 +116,7 @@ test('the buttons download the RTF, HTML and text the core writes', async () => 
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
   await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
   const cases = [['save-rtf', 'tintweave.rtf', expected.rtf], ['save-html', 'tintweave.html', expected.html],
-    ['save-text', 'tintweave.txt', expected.text]];
+    ['save-text', 'tintweave.txt', expected.text], ['save-report', 'tintweave-report.txt', expected.report + expected.trace]];
   for (const [button, name, bytes] of cases) {
     const done = browser.event('Browser.downloadProgress', (p) => p.state === 'completed');
     // From the keyboard: focus the button and press Enter.
@@ -151,10 +151,15 @@ test('any nesting depth ends in order: matched up to the limit, "Error! Point" b
     for (const closed of [true, false]) {
       const expression = closed ? `'<b>'.repeat(${depth}) + 'x' + '</b>'.repeat(${depth})` : `'<b>'.repeat(${depth})`;
       await set_markup(expression);
-      const line = (await text_of('report')).split('\n')[1];
-      const expected = closed && depth <= limit ? 'Parses OK:' : 'Error! Point: 1';
-      assert.equal(line, expected, `depth ${depth}, ${closed ? 'closed' : 'unclosed'}`);
-      assert.equal(await page.eval("document.getElementById('status').className"), closed && depth <= limit ? '' : 'error');
+      const label = `depth ${depth}, ${closed ? 'closed' : 'unclosed'}`;
+      const matched = closed && depth <= limit;
+      // The report begins with the input, so at great depths its second line is beyond what the pane shows.
+      if (depth <= 1000) {
+        assert.equal((await text_of('report')).split('\n')[1], matched ? 'Parses OK:' : 'Error! Point: 1', label);
+      }
+      assert.equal(await page.eval("document.getElementById('status').className"), matched ? '' : 'error', label);
+      assert.equal(await text_of('status'), matched ? 'Matched in full.'
+        : `Not matched in full: matching stopped at offset 1 of ${(await page.eval("document.getElementById('markup').value.length"))} (UTF-16 units).`, label);
     }
   }
 });
@@ -165,12 +170,12 @@ test('keyboard and phone: Tab reaches every control in order, and nothing overfl
   await page.until('document.getElementById("result").dataset.conversions');
   const order = [];
   await page.eval('document.activeElement.blur()');
-  for (let i = 0; i < 9; ++i) {
+  for (let i = 0; i < 10; ++i) {
     await page.press('Tab', 'Tab', 9);
     order.push(await page.eval('document.activeElement.id || document.activeElement.tagName'));
   }
-  assert.deepEqual(order, ['markup', 'result', 'copy', 'save-rtf', 'save-html', 'save-text', 'copy-link', 'SUMMARY',
-    'report']);
+  assert.deepEqual(order, ['markup', 'result', 'copy', 'save-rtf', 'save-html', 'save-text', 'save-report',
+    'copy-link', 'SUMMARY', 'report']);
   await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
   await page.until('document.documentElement.clientWidth === 390');
   assert.ok(await page.eval('document.documentElement.scrollWidth <= 390'), 'no horizontal scrolling at 390 pixels');
