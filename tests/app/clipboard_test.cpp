@@ -152,7 +152,10 @@ void expect_rich_copy(const char* how) {
   EXPECT_EQ(html.compare(header_offset(html, "StartHTML"), 15, "<!DOCTYPE html>"), 0);
   const std::string fragment = html.substr(start, end - start);
   EXPECT_EQ(html_text(fragment), "太字\nx😀y");
-  EXPECT_NE(fragment.find("color:#ff0000;font-size:14pt\"><b>太字</b></span>"), std::string::npos) << fragment;
+  // The red bold run is one span (whose style also names the box's face).
+  const std::size_t red = fragment.find("<span style=\"color:#ff0000;font-size:14pt");
+  const std::size_t bold = fragment.find("\"><b>太字</b></span>");
+  EXPECT_TRUE(red < bold && bold < fragment.find("<span", red + 1)) << fragment;
   EXPECT_NE(fragment.find("<i>y</i>"), std::string::npos) << fragment;
 
   // The RTF into a fresh Rich Edit control: the same text, run by run.
