@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
-"""Whole-program comparison on the same generated corpora.
+"""Whole-program comparison with the yardstick on the generated corpora.
 
-Runs `tintweave -q -o out.rtf`, `tintweave -o out.rtf` with its report and
-trace (to /dev/null), pandoc's HTML-to-RTF conversion and `cat` (the floor:
-reading the input) on each corpus, and prints the median wall time,
-throughput and peak memory of each, the time per megabyte, and the ratios.
+For each corpus, runs in interleaved rounds (one run of each program per
+round, so a drift of the machine's speed touches all of them alike):
 
-usage: bench/compare.py [--runs N] [--sizes 1,10] [--kinds mixed,flat,deep]
-                        [--no-pandoc] BUILD_DIR
-BUILD_DIR holds cli/tintweave and bench/make_corpus (a Release build).
+  yardstick IN out.rtf                    the one-pass converter (bench/yardstick.cpp)
+  tintweave -q -o out.rtf IN              quiet
+  tintweave -o out.rtf IN > /dev/null     with the parse report and the trace
+  pandoc -f html -t rtf -s IN             optional (--pandoc), one run
+
+and prints the median CPU time (user + system) of each, tintweave's time
+divided by the yardstick's, the largest peak resident memory divided by the
+input's size, and, over the sizes given, the time per megabyte at the
+largest size over that at the smallest.
+
+usage: bench/compare.py [--rounds N] [--sizes 10] [--kinds mixed,flat,deep]
+                        [--pandoc] BUILD_DIR
+BUILD_DIR holds cli/tintweave, bench/yardstick and bench/make_corpus (the
+bench preset: a Release build).
 """
 import argparse
 import os
@@ -17,67 +26,74 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
-def measure(command, runs):
-    """Median wall seconds and the largest peak RSS (KiB) over `runs` runs."""
-    times, peaks = [], []
-    for _ in range(runs):
-        start = time.perf_counter()
-        proc = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, text=True)
-        times.append(time.perf_counter() - start)
-        if proc.returncode != 0:
-            sys.exit(f"failed ({proc.returncode}): {' '.join(command)}\n{proc.stderr}")
-        peaks.append(int(proc.stderr.strip().splitlines()[-1]))
-    return statistics.median(times), max(peaks)
+def run_once(command, stdout):
+    """CPU seconds and peak resident KiB of one run of `command`."""
+    proc = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    error = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode != 0:
+        sys.exit(f"failed ({proc.returncode}): {' '.join(command)}\n{error}")
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--sizes", default="1,10")
-    parser.add_argument("--kinds", default="mixed")
-    parser.add_argument("--no-pandoc", action="store_true")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--sizes", default="10")
+    parser.add_argument("--kinds", default="mixed,flat,deep")
+    parser.add_argument("--pandoc", action="store_true")
     args = parser.parse_args()
 
     tintweave = os.path.join(args.build_dir, "cli", "tintweave")
+    yardstick = os.path.join(args.build_dir, "bench", "yardstick")
     make_corpus = os.path.join(args.build_dir, "bench", "make_corpus")
-    pandoc = None if args.no_pandoc else shutil.which("pandoc")
+    pandoc = shutil.which("pandoc") if args.pandoc else None
     work = tempfile.mkdtemp(prefix="tintweave-bench-")
     out_rtf = os.path.join(work, "out.rtf")
-    print(f"{'corpus':<12} {'program':<22} {'seconds':>9} {'MB/s':>8} {'s/MB':>8} {'peak MiB':>9} {'peak/input':>10}")
     per_mb = {}
+    print(f"{'corpus':<10} {'program':<20} {'cpu s':>8} {'s/MB':>8} {'÷ yardstick':>12} {'peak MiB':>9} "
+          f"{'peak ÷ input':>12}")
     try:
-        for kind in args.kinds.split(","):
-            for size in args.sizes.split(","):
-                corpus = os.path.join(work, f"{kind}{size}.txt")
-                with open(corpus, "wb") as f:
-                    subprocess.run([make_corpus, kind, size], stdout=f, check=True)
-                megabytes = os.path.getsize(corpus) / 2**20
-                programs = {
-                    "cat (input floor)": ["cat", corpus],
-                    "tintweave -q": [tintweave, "-q", "-o", out_rtf, corpus],
-                    "tintweave (report)": [tintweave, "-o", out_rtf, corpus],
-                }
-                if pandoc:
-                    programs["pandoc html->rtf"] = [pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus]
-                results = {}
-                for name, command in programs.items():
-                    seconds, peak = measure(command, args.runs if "pandoc" not in name else 1)
-                    results[name] = seconds
-                    per_mb.setdefault((kind, name), []).append(seconds / megabytes)
-                    print(f"{kind + ' ' + size + 'MB':<12} {name:<22} {seconds:9.3f} {megabytes / seconds:8.1f} "
-                          f"{seconds / megabytes:8.4f} {peak / 1024:9.1f} {peak / 1024 / megabytes:10.1f}")
-                base = results["tintweave -q"]
-                ratios = ", ".join(f"{name} {seconds / base:.2f}x" for name, seconds in results.items())
-                print(f"{'':<12} time relative to tintweave -q: {ratios}")
-        print("\nscaling (s/MB at the largest size over s/MB at the smallest):")
-        for (kind, name), values in per_mb.items():
-            if len(values) > 1:
-                print(f"  {kind:<8} {name:<22} {values[-1] / values[0]:.2f}x")
+        with open(os.devnull, "wb") as null:
+            for kind in args.kinds.split(","):
+                for size in args.sizes.split(","):
+                    corpus = os.path.join(work, f"{kind}{size}.txt")
+                    with open(corpus, "wb") as f:
+                        subprocess.run([make_corpus, kind, size], stdout=f, check=True)
+                    megabytes = os.path.getsize(corpus) / 2**20
+                    programs = {
+                        "yardstick": [yardstick, corpus, out_rtf],
+                        "tintweave -q": [tintweave, "-q", "-o", out_rtf, corpus],
+                        "tintweave (report)": [tintweave, "-o", out_rtf, corpus],
+                    }
+                    times = {name: [] for name in programs}
+                    peaks = {name: 0 for name in programs}
+                    for name, command in programs.items():  # warm-up: the file in the page cache
+                        run_once(command, null)
+                    for _ in range(args.rounds):
+                        for name, command in programs.items():
+                            seconds, peak = run_once(command, null)
+                            times[name].append(seconds)
+                            peaks[name] = max(peaks[name], peak)
+                    if pandoc:
+                        seconds, peak = run_once([pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus], null)
+                        times["pandoc"], peaks["pandoc"] = [seconds], peak
+                    base = statistics.median(times["yardstick"])
+                    for name in times:
+                        seconds = statistics.median(times[name])
+                        per_mb.setdefault((kind, name), []).append(seconds / megabytes)
+                        print(f"{kind + ' ' + size + 'MB':<10} {name:<20} {seconds:8.3f} {seconds / megabytes:8.4f} "
+                              f"{seconds / base:11.2f}x {peaks[name] / 1024:9.1f} "
+                              f"{peaks[name] / 1024 / megabytes:11.1f}x")
+        if len(args.sizes.split(",")) > 1:
+            print("\ntime per MB at the largest size over the smallest:")
+            for (kind, name), values in per_mb.items():
+                print(f"  {kind:<8} {name:<20} {values[-1] / values[0]:.2f}x")
     finally:
         shutil.rmtree(work)
 

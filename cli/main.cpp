@@ -1,11 +1,12 @@
 #include <cstdio>
+#include <new>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/options.hpp"
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
+#include "cli/standard_streams.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int exit_converted = 0;
 constexpr int exit_not_full = 1;
-constexpr int exit_usage = 2;
+constexpr int exit_failed = 2;
 
 void print_error(const std::string& message) {
   std::fprintf(stderr, "tintweave: %s\n", message.c_str());
@@ -47,44 +48,52 @@ std::string render_as(output_format format, const richtext::document& doc) {
   return {};
 }
 
+// Flushes standard output and turns a failed write into the run's failure:
+// one line, except for a closed pipe, which filters leave silently.
+int finish(console_writer& console, int status) {
+  console.flush();
+  if (const std::error_code error = console.write_error()) {
+    if (!is_broken_pipe(error)) print_error("standard output: " + error.message());
+    return exit_failed;
+  }
+  return status;
+}
+
 int run(const std::vector<std::string>& args) {
-  const parsed_options parsed = parse_options(args);
-  if (!parsed.error.empty()) {
-    print_error(parsed.error + " (see 'tintweave --help')");
-    return exit_usage;
+  const auto parsed = parse_options(args);
+  if (!parsed) {
+    print_error(parsed.error() + " (see 'tintweave --help')");
+    return exit_failed;
   }
-  const options& o = parsed.value;
-  if (o.help) {
-    std::fputs(usage_text, stdout);
-    return exit_converted;
-  }
-  if (o.version) {
-    std::puts("tintweave 1.0.0.1");
-    return exit_converted;
-  }
+  const options& o = *parsed;
+  console_writer& console = standard_console();
+  if (o.help) return finish(console << usage_text(), exit_converted);
+  if (o.version) return finish(console << "tintweave 1.0.0.1\n", exit_converted);
 
   wide_string markup(sample_document);
   if (o.input) {
     auto input = read_input(*o.input);
-    if (auto* error = std::get_if<input_error>(&input)) {
-      print_error(error->message);
-      return exit_usage;
+    if (!input) {
+      print_error(input.error());
+      return exit_failed;
     }
-    markup = std::move(std::get<wide_string>(input));
+    markup = std::move(*input);
   }
 
-  // Claim the output file before printing anything, so a bad path fails cleanly.
+  // Check the output file before printing anything, so a bad path fails
+  // cleanly; it is written only once its bytes are ready.
   const bool to_stdout = o.output && *o.output == "-";
-  std::string open_error;
-  std::optional<output_file> file =
-      o.output && !to_stdout ? output_file::open(*o.output, open_error) : std::nullopt;
-  if (!open_error.empty()) {
-    print_error(open_error);
-    return exit_usage;
+  std::optional<output_target> target;
+  if (o.output && !to_stdout) {
+    auto checked = output_target::check(*o.output);
+    if (!checked) {
+      print_error(checked.error());
+      return exit_failed;
+    }
+    target = std::move(*checked);
   }
 
   null_console quiet;
-  console_writer& console = standard_console();
   console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
   // --tree prints even with --quiet: the tree is neither report nor trace.
@@ -94,27 +103,31 @@ int run(const std::vector<std::string>& args) {
     const std::string bytes = render_as(resolve_format(o), doc);
     if (to_stdout) {
       console << bytes;
-    } else if (std::string error; !file->commit(bytes, error)) {
+    } else if (const done written = target->write(bytes); !written) {
       console.flush();
-      print_error(error);
-      return exit_usage;
+      print_error(written.error());
+      return exit_failed;
     }
   }
   if (o.preview) console << richtext::write_ansi(doc);
-  console.flush();
-  return o.strict && !info.full ? exit_not_full : exit_converted;
+  return finish(console, o.strict && !info.full ? exit_not_full : exit_converted);
 }
 
-// What cannot be foreseen (memory exhausted, no thread for the parser) ends
-// the run with one line, like any other failure, rather than an abort.
+// What cannot be foreseen (memory exhausted on any thread, no thread for the
+// parser) ends the run with one line, like any other failure, not an abort.
 int run_guarded(const std::vector<std::string>& args) {
   try {
+    prepare_signals();
+    guard_standard_streams();
     return run(args);
+  } catch (const std::bad_alloc&) {
+    standard_console().flush();
+    print_error("out of memory");
   } catch (const std::exception& error) {
     standard_console().flush();
     print_error(error.what());
   }
-  return exit_usage;
+  return exit_failed;
 }
 
 }  // namespace

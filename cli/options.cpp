@@ -1,12 +1,14 @@
 #include "cli/options.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <filesystem>
+
+#include "cli/shown_name.hpp"
 
 namespace tintweave::cli {
 namespace {
 
-std::optional<output_format> format_named(const std::string& name) {
+std::optional<output_format> format_named(std::string_view name) {
   if (name == "rtf") return output_format::rtf;
   if (name == "html") return output_format::html;
   if (name == "text" || name == "txt") return output_format::text;
@@ -15,113 +17,188 @@ std::optional<output_format> format_named(const std::string& name) {
 }
 
 std::string lower_extension(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
+  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+  const std::u8string ext = p.extension().u8string();
+  std::string lower(ext.begin(), ext.end());
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+// A flag's row: sets one member.
+template <bool options::*member>
+std::string set_flag(options& o, std::string_view) {
+  o.*member = true;
+  return {};
+}
+
+std::string set_output(options& o, std::string_view value) {
+  o.output = std::string(value);
+  return {};
+}
+
+std::string set_format(options& o, std::string_view value) {
+  const auto format = format_named(value);
+  if (!format) return "unknown format '" + shown_name(value) + "': use rtf, html, text or ansi";
+  o.format = *format;
+  return {};
+}
+
+const option_spec* find_long(std::string_view name) {
+  for (const option_spec& s : option_table) {
+    if (s.long_name == name) return &s;
+  }
+  return nullptr;
+}
+
+const option_spec* find_short(char name) {
+  for (const option_spec& s : option_table) {
+    if (s.short_name != '\0' && s.short_name == name) return &s;
+  }
+  return nullptr;
+}
+
+// How an option is named in messages: the spelling the user wrote.
+std::string spelled(const option_spec& s, bool as_short) {
+  return as_short ? std::string{'-', s.short_name} : "--" + std::string(s.long_name);
 }
 
 }  // namespace
 
-const char* const usage_text =
-    "Usage: tintweave [options] [FILE]\n"
-    "Convert HTML-like markup (text with nested font color=..., s, b, i and u\n"
-    "elements) into formatted rich text, printing the parse report and the\n"
-    "rendering trace.\n"
-    "\n"
-    "  FILE             markup: UTF-8 (BOM optional) or UTF-16 LE/BE with BOM;\n"
-    "                   '-' reads standard input; without FILE the built-in\n"
-    "                   sample document is converted\n"
-    "  -o, --output P   also write the rendered rich text to P ('-' = standard\n"
-    "                   output); the format follows the extension: .rtf .html\n"
-    "                   .htm .txt\n"
-    "  -f, --format F   rtf | html | text | ansi (overrides the extension)\n"
-    "  -q, --quiet      no parse report and no rendering trace\n"
-    "      --tree       print the document tree after the parse report (with\n"
-    "                   -q, the tree alone)\n"
-    "      --preview    print the rendered text with terminal styles and colours\n"
-    "      --strict     exit 1 when the markup was not matched in full\n"
-    "  -h, --help       show this help and exit\n"
-    "      --version    show the version and exit\n"
-    "\n"
-    "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
-    "2 usage error or unreadable input.\n";
+const std::vector<option_spec> option_table = {
+    {'o', "output", "P",
+     "also write the rendered rich text to P ('-' = standard\n"
+     "output); the format follows the extension: .rtf .html\n"
+     ".htm .txt; standard output gets RTF unless -f says",
+     set_output},
+    {'f', "format", "F", "rtf | html | text | ansi (overrides the extension)", set_format},
+    {'q', "quiet", "", "no parse report and no rendering trace", set_flag<&options::quiet>},
+    {'\0', "tree", "",
+     "print the document tree after the parse report (with\n"
+     "-q, the tree alone)",
+     set_flag<&options::dump_tree>},
+    {'\0', "preview", "",
+     "print the rendered text with terminal styles and colours\n"
+     "(control characters shown as ^X)",
+     set_flag<&options::preview>},
+    {'\0', "strict", "", "exit 1 when the markup was not matched in full", set_flag<&options::strict>},
+    {'h', "help", "", "show this help and exit", set_flag<&options::help>},
+    {'\0', "version", "", "show the version and exit", set_flag<&options::version>},
+};
 
-parsed_options parse_options(const std::vector<std::string>& args) {
-  parsed_options parsed;
-  options& o = parsed.value;
-  auto fail = [&](std::string message) {
-    parsed.error = std::move(message);
-    return parsed;
-  };
-  bool only_files = false;
+outcome<options> parse_options(const std::vector<std::string>& args) {
+  options o;
+  bool only_operands = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    // The option's value: the next argument.
-    auto value_of = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string value;
-    if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (o.input) return fail("more than one input file: '" + *o.input + "' and '" + arg + "'");
+    if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (o.input) return failure{"more than one input file: '" + shown_name(*o.input) + "' and '" + shown_name(arg) + "'"};
       o.input = arg;
-    } else if (arg == "--") {
-      only_files = true;
-    } else if (arg == "-h" || arg == "--help") {
-      o.help = true;
-    } else if (arg == "--version") {
-      o.version = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      o.quiet = true;
-    } else if (arg == "--strict") {
-      o.strict = true;
-    } else if (arg == "--tree") {
-      o.dump_tree = true;
-    } else if (arg == "--preview") {
-      o.preview = true;
-    } else if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0) {
-      if (arg.size() > 9 && arg[8] == '=') {
-        o.output = arg.substr(9);
-      } else if (!value_of(value)) {
-        return fail("option '" + arg + "' needs a path");
+      continue;
+    }
+    if (arg == "--") {
+      only_operands = true;
+      continue;
+    }
+    // Each option of the argument, with its value when it takes one. A long
+    // option is one; a short cluster is several until one takes a value.
+    const bool is_long = arg[1] == '-';
+    std::size_t at = 1;
+    while (at < arg.size()) {
+      const option_spec* spec;
+      std::optional<std::string_view> attached;
+      if (is_long) {
+        const std::string_view body = std::string_view(arg).substr(2);
+        const auto eq = body.find('=');
+        spec = find_long(body.substr(0, eq));
+        if (!spec) return failure{"unknown option '--" + shown_name(body.substr(0, eq)) + "'"};
+        if (eq != std::string_view::npos) attached = body.substr(eq + 1);
+        at = arg.size();
       } else {
-        o.output = value;
+        spec = find_short(arg[at]);
+        if (!spec) return failure{"unknown option '-" + shown_name(std::string_view(arg).substr(at, 1)) + "'"};
+        ++at;
+        if (!spec->value_name.empty() && at < arg.size()) {
+          attached = std::string_view(arg).substr(at);
+          at = arg.size();
+        }
       }
-      if (o.output->empty()) return fail("option '" + arg + "' needs a path");
-    } else if (arg == "-f" || arg == "--format" || arg.rfind("--format=", 0) == 0) {
-      if (arg.size() > 9 && arg[8] == '=') {
-        value = arg.substr(9);
-      } else if (!value_of(value)) {
-        return fail("option '" + arg + "' needs a format: rtf, html, text or ansi");
+      const std::string name = spelled(*spec, !is_long);
+      std::string_view value;
+      if (spec->value_name.empty()) {
+        if (attached) return failure{"option '" + name + "' takes no value"};
+      } else if (attached) {
+        value = *attached;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return failure{"option '" + name + "' needs a value"};
       }
-      const auto format = format_named(value);
-      if (!format) return fail("unknown format '" + value + "': use rtf, html, text or ansi");
-      o.format = *format;
-    } else {
-      return fail("unknown option '" + arg + "'");
+      if (!spec->value_name.empty() && value.empty()) {
+        return failure{"option '" + name + "' has an empty value"};
+      }
+      if (std::string refused = spec->apply(o, value); !refused.empty()) return failure{std::move(refused)};
     }
   }
+  if (o.help || o.version) return o;
   if (o.format != output_format::none && !o.output) {
-    return fail("--format needs --output (use '-o -' for standard output)");
+    return failure{"--format needs --output (use '-o -' for standard output)"};
   }
   if (o.output && resolve_format(o) == output_format::none) {
-    return fail("cannot tell the format of '" + *o.output + "' from its extension: use --format");
+    return failure{"cannot tell the format of '" + shown_name(*o.output) + "' from its extension: use --format"};
   }
-  return parsed;
+  return o;
 }
 
 output_format resolve_format(const options& o) {
   if (o.format != output_format::none) return o.format;
   if (!o.output) return output_format::none;
+  if (*o.output == "-") return output_format::rtf;
   const std::string ext = lower_extension(*o.output);
-  if (ext == "rtf") return output_format::rtf;
-  if (ext == "html" || ext == "htm") return output_format::html;
-  if (ext == "txt") return output_format::text;
+  if (ext == ".rtf") return output_format::rtf;
+  if (ext == ".html" || ext == ".htm") return output_format::html;
+  if (ext == ".txt") return output_format::text;
   return output_format::none;
+}
+
+const std::string& usage_text() {
+  static const std::string text = [] {
+    std::string t =
+        "Usage: tintweave [options] [FILE]\n"
+        "Convert HTML-like markup (text with nested font color=..., s, b, i and u\n"
+        "elements) into formatted rich text, printing the parse report and the\n"
+        "rendering trace.\n"
+        "\n"
+        "  FILE             markup: UTF-8 (BOM optional) or UTF-16 LE/BE with BOM;\n"
+        "                   '-' reads standard input; without FILE the built-in\n"
+        "                   sample document is converted\n";
+    constexpr std::size_t column = 19;
+    for (const option_spec& s : option_table) {
+      std::string head = s.short_name != '\0' ? std::string("  -") + s.short_name + ", " : std::string(6, ' ');
+      head += "--";
+      head += s.long_name;
+      if (!s.value_name.empty()) {
+        head += ' ';
+        head += s.value_name;
+      }
+      head.resize(std::max(column, head.size() + 1), ' ');
+      std::string_view help = s.help;
+      for (bool first = true; !help.empty() || first; first = false) {
+        const auto nl = help.find('\n');
+        t += first ? head : std::string(column, ' ');
+        t += help.substr(0, nl);
+        t += '\n';
+        help = nl == std::string_view::npos ? std::string_view() : help.substr(nl + 1);
+      }
+    }
+    t +=
+        "\n"
+        "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
+        "2 failed: a usage error, unreadable input, or output that could not be\n"
+        "written (a closed pipe on standard output fails silently).\n";
+    return t;
+  }();
+  return text;
 }
 
 }  // namespace tintweave::cli

@@ -2,14 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/outcome.hpp"
 
 namespace tintweave::cli {
 
 enum class output_format { none, rtf, html, text, ansi };
 
 struct options {
-  std::optional<std::string> input;  // a path, "-" for standard input, or none for the sample
+  std::optional<std::string> input;   // a path, "-" for standard input, or none for the sample
   std::optional<std::string> output;  // a path, or "-" for standard output
   output_format format = output_format::none;  // none: from the output's extension
   bool quiet = false;
@@ -20,18 +23,28 @@ struct options {
   bool version = false;
 };
 
-// What the command line asked for, or the one-line reason it is not usable.
-struct parsed_options {
-  options value;
-  std::string error;  // empty when the command line is usable
+// One row per option: the table that parse_options reads and --help prints.
+struct option_spec {
+  char short_name;             // '\0' when the option has only a long name
+  std::string_view long_name;  // without the leading "--"
+  std::string_view value_name; // empty for a flag; else the value's name in --help
+  std::string_view help;       // --help's description; "\n" starts a continuation line
+  // Stores the option in `o`; a non-empty result is the reason the value is refused.
+  std::string (*apply)(options& o, std::string_view value);
 };
 
-parsed_options parse_options(const std::vector<std::string>& args);
+extern const std::vector<option_spec> option_table;
 
-// The format written to `-o`: --format if given, else by the output's extension.
-// none when neither decides (an error for the caller to report).
+// Reads the command line as the usual tools do: `--name=value`, `--name value`,
+// `-x value`, `-xvalue`, bundled flags (`-qo out.rtf`), `--` ends the options,
+// and `-` is an operand (standard input). A value is never empty.
+outcome<options> parse_options(const std::vector<std::string>& args);
+
+// The format written to `-o`: --format if given, else by the output's
+// extension; RTF for standard output. none when nothing decides.
 output_format resolve_format(const options& o);
 
-extern const char* const usage_text;
+// --help's whole text, built from option_table.
+const std::string& usage_text();
 
 }  // namespace tintweave::cli

@@ -1,76 +1,113 @@
 #include "cli/read_input.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
+#include "cli/shown_name.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::cli {
 namespace {
 
-std::string at_byte(const std::string& name, const std::string& what, std::size_t offset) {
-  return name + ": " + what + " at byte " + std::to_string(offset);
+struct file_closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_handle = std::unique_ptr<std::FILE, file_closer>;
+
+std::FILE* open_for_reading(const std::string& path) {
+#ifdef _WIN32
+  const wide_string wide = from_utf8(path);
+  return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+#else
+  return std::fopen(path.c_str(), "rbe");  // e: close on exec
+#endif
+}
+
+// The size of a regular file, so the text can be reserved once; 0 otherwise.
+std::size_t regular_size(std::FILE* f, bool& is_directory) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0) return 0;
+#else
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return 0;
+#endif
+  is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
+  return (st.st_mode & S_IFMT) == S_IFREG ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
+  bool is_directory = false;
+  const std::size_t size = regular_size(in, is_directory);
+  if (is_directory) return failure{shown + ": is a directory"};
+  std::size_t read_so_far = 0;
+  try {
+    wide_string text;
+    // Never more units than bytes (a UTF-16 input needs half). Without room
+    // for all of it the text grows as it is read, so that a bad byte near the
+    // start is still reported as such.
+    try {
+      text.reserve(size);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    text_decoder decoder(text);
+    constexpr std::size_t chunk_size = 1 << 16;
+    const auto chunk = std::make_unique<char[]>(chunk_size);  // off the stack: it may be small
+    for (;;) {
+      const std::size_t n = std::fread(chunk.get(), 1, chunk_size, in);
+      if (n == 0) break;
+      read_so_far += n;
+      if (auto error = decoder.feed(std::string_view(chunk.get(), n))) {
+        return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
+      }
+    }
+    if (std::ferror(in)) {
+      const int err = errno;
+      return failure{shown + ": read error: " + (err != 0 ? std::strerror(err) : "unknown")};
+    }
+    if (auto error = decoder.finish()) {
+      return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
+    }
+    // Text beyond ASCII took fewer units than its bytes: give the room back
+    // before the conversion, which holds the text to its end.
+    if (text.capacity() - text.size() > text.size() / 8) text.shrink_to_fit();
+    return text;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return failure{shown + ": too large: out of memory after " + std::to_string(read_so_far) + " bytes"};
 }
 
 }  // namespace
 
-std::variant<wide_string, input_error> decode_input(const std::string& name, std::string_view bytes) {
-  wide_string text;
-  std::size_t bom = 0;
-  std::optional<decode_error> error;
-  std::size_t unit_bytes = 1;
-  if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
-    bom = 2;
-    unit_bytes = 2;
-    error = decode_utf16(bytes.substr(2), bytes[0] == '\xFE', text);
-  } else {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bom = 3;
-    error = decode_utf8(bytes.substr(bom), text);
-  }
-  if (error) return input_error{at_byte(name, error->reason, bom + error->byte_offset)};
-
-  const auto nul = text.find(u'\0');
-  if (nul != wide_string::npos) {
-    // Map the unit index back to a byte offset.
-    std::size_t offset = bom + nul * unit_bytes;
-    if (unit_bytes == 1) offset = bom + to_utf8(wide_view(text).substr(0, nul)).size();
-    return input_error{at_byte(name, "NUL character", offset)};
-  }
-  return text;
-}
-
-std::variant<wide_string, input_error> read_input(const std::string& path) {
-  std::string bytes;
+outcome<wide_string> read_input(const std::string& path) {
   if (path == "-") {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);  // keep CR LF and UTF-16 bytes as they are
 #endif
-    char chunk[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.append(chunk, n);
-    if (std::ferror(stdin)) return input_error{"<stdin>: read error"};
-    return decode_input("<stdin>", bytes);
+    errno = 0;
+    return decode_stream("<stdin>", stdin);
   }
-  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return input_error{path + ": is a directory"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::string shown = shown_name(path);
+  errno = 0;
+  const file_handle file(open_for_reading(path));
+  if (!file) {
     const int err = errno;
-    return input_error{path + ": cannot open: " + (err != 0 ? std::strerror(err) : "unreadable")};
+    return failure{shown + ": cannot open: " + (err != 0 ? std::strerror(err) : "unreadable")};
   }
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return input_error{path + ": read error"};
-  return decode_input(path, bytes);
+  return decode_stream(shown, file.get());
 }
 
 }  // namespace tintweave::cli

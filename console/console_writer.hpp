@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "text/wide_string.hpp"
 
@@ -20,6 +21,9 @@ class console_writer {
   virtual void flush() {}
   // False for a writer that drops everything, so callers can skip formatting.
   virtual bool enabled() const { return true; }
+  // The first write to the device that failed, if any; what follows it is
+  // dropped, so a closed pipe ends the report but not the run.
+  virtual std::error_code write_error() const { return {}; }
 
   console_writer& operator<<(std::string_view text) {
     write_narrow(text);
@@ -54,6 +58,14 @@ class null_console final : public console_writer {
 // The process's standard output, buffered. UTF-8 on Linux and whenever it is
 // redirected; on a Windows console it goes through WriteConsoleW so that no
 // character is lost to the console's code page. Flushed at exit.
+// When standard output is a terminal, the wide texts (the user's markup in
+// the report, the trace and the tree) show their control characters instead
+// of obeying them (see append_visible_utf8); a file or a pipe gets every byte
+// as it stands. The narrow texts are the program's own and always pass.
 console_writer& standard_console();
+
+// Whether `error` is the reader of a pipe having gone away: a failure that,
+// as usual for filters, ends the output without a message.
+bool is_broken_pipe(const std::error_code& error);
 
 }  // namespace tintweave

@@ -10,9 +10,11 @@ HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, co
   out << "input : " << wide_view(markup) << "\n";
   out.flush();
   parse_result result;
+  result.record_matches = out.enabled();  // only the report reads them
   const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
   if (out.enabled()) write_parse_report(out, markup, info, result);
-  if (options.tree_out) result.builder.root().dump(*options.tree_out, 0);
+  result.drop_matches();
+  if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;
   render_document(result.builder, target, trace);
   out.flush();

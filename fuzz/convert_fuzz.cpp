@@ -37,22 +37,21 @@ void require(bool condition, const char* what) {
 // stores it: a CR LF pair within one run, a lone CR and a lone LF each one '\r'.
 wide_string expected_text(const tree_builder& tree) {
   wide_string out;
-  std::vector<const node*> pending;
-  const auto& top = tree.root().child_list();
-  pending.assign(top.rbegin(), top.rend());
+  std::vector<const node*> pending{tree.root().first_child()};
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
+    if (!n) continue;
+    pending.push_back(n->next_sibling());
     if (n->kind == node_kind::text) {
-      const wide_string& run = static_cast<const text_node*>(n)->text;
+      const wide_view run = static_cast<const text_node*>(n)->text(tree.source());
       for (std::size_t i = 0; i < run.size(); ++i) {
         const char16_t c = run[i];
         if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n') ++i;
         out += (c == u'\n') ? u'\r' : c;
       }
     } else {
-      const auto& children = n->child_list();
-      pending.insert(pending.end(), children.rbegin(), children.rend());
+      pending.push_back(n->first_child());
     }
   }
   return out;
@@ -72,8 +71,8 @@ void check_against_reference(const wide_string& markup, const HHtmlParser::parse
           "the reference grammar records the same matches");
   string_console tree;
   string_console expected_tree;
-  result.builder.root().dump(tree, 0);
-  expected.builder.root().dump(expected_tree, 0);
+  result.builder.dump(tree);
+  expected.builder.dump(expected_tree);
   require(tree.text == expected_tree.text, "the reference grammar builds the same tree");
 }
 
@@ -116,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   string_console out;
   write_parse_report(out, markup, info, result);
-  result.builder.root().dump(out, 0);
+  result.builder.dump(out);
   richtext::document doc;
   render_document(result.builder, doc, out);
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");

@@ -92,36 +92,37 @@ class html_parser : public spirit::grammar<html_parser> {
   template <typename ScannerT>
   struct definition {
     using rule_t = spirit::rule<ScannerT>;
-    rule_t document, element, start_tag, element_body, end_tag, any_char, white_space, bare_text, attribute,
-        text_char, tag_char, content_text, tag_name;
+    // Only the recursive rule and the start rule are rules: every other rule
+    // of the grammar is written as an expression of its own name below and
+    // built into them, which matches the same texts without a virtual call
+    // per rule and level. The runs repeat a class parser directly, as
+    // char_class_parser explains. tests/support/reference_grammar.hpp keeps
+    // the plain rule-by-rule form, and the tests and the fuzz target check
+    // that both agree.
+    rule_t document, element;
 
     explicit definition(const html_parser& self) {
       using spirit::ch_p;
       using spirit::str_p;
-      auto action = [&self](const char16_t* name) { return tintweave::match_recorder{self.result, name}; };
+      using tintweave::match_name;
+      auto action = [&self](match_name name) { return tintweave::match_recorder{self.result, name}; };
       const auto quote = ch_p(u'"');
 
-      // The runs repeat a class parser directly rather than through the rule
-      // of the same class: the same matching, without a virtual call per
-      // character and rule level.
-      const char_class_parser<not_text_char> text_char_p;
-      const char_class_parser<not_tag_char> tag_char_p;
+      const auto white_space = white_space_parser();
+      const auto bare_text = +char_class_parser<not_text_char>();
+      const auto content_text = +char_class_parser<not_tag_char>();
+      const auto tag_name = +char_class_parser<not_name_char>();
+      const auto attribute = (+char_class_parser<not_key_char>())[action(match_name::key)] >> ch_p(u'=') >>
+                             ((quote >> (+char_class_parser<not_quoted_char>())[action(match_name::val)] >> quote) ||
+                              tag_name[action(match_name::val)]);
+      const auto start_tag =
+          ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
+      const auto end_tag = str_p(u"</") >> content_text[action(match_name::tag_end)] >> ch_p(u'>');
+      const auto element_body =
+          !content_text[action(match_name::content)] >> *(element >> !content_text[action(match_name::content)]);
 
-      document = +(element || bare_text[action(u"bare-element")]);
-      any_char = spirit::anychar_p;
+      document = +(element || bare_text[action(match_name::bare_element)]);
       element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
-      start_tag = ch_p(u'<') >> tag_name[action(u"tag-begin")] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+char_class_parser<not_key_char>())[action(u"key")] >> ch_p(u'=') >>
-                  ((quote >> (+char_class_parser<not_quoted_char>())[action(u"val")] >> quote) ||
-                   tag_name[action(u"val")]);
-      end_tag = str_p(u"</") >> content_text[action(u"tag-end")] >> ch_p(u'>');
-      element_body = !content_text[action(u"content")] >> *(element >> !content_text[action(u"content")]);
-      white_space = white_space_parser();
-      text_char = text_char_p;
-      tag_char = tag_char_p;
-      bare_text = +text_char_p;
-      content_text = +tag_char_p;
-      tag_name = +char_class_parser<not_name_char>();
     }
 
     const rule_t& start() const { return document; }
@@ -148,9 +149,25 @@ inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
 #endif
 
 // Matches the whole of `text` once with `Grammar` (html_parser, or a grammar
-// of its form) on the calling thread, filling `result`.
+// of its form) on the calling thread, filling `result`, which it binds to
+// `text`.
 template <typename Grammar>
 parse_info match_with(wide_view text, parse_result& result) {
+  // Spirit classic builds the rules of every grammar of one type in a helper
+  // that it makes on first use and frees with the last grammar that used it.
+  // Making the helper is not safe when memory runs out (its shared_ptr frees
+  // the half-built helper, then the new-expression frees it again), and a
+  // rule set that fails to build leaks it. One idle grammar, kept for the
+  // process, keeps the helper alive: after the first parse, a failing
+  // allocation inside Spirit only throws.
+  static const bool helper_kept = [] {
+    static const Grammar idle(nullptr);
+    const char16_t nothing = 0;
+    spirit::parse(&nothing, &nothing, idle);  // builds idle's rules; an empty text calls no action
+    return true;
+  }();
+  (void)helper_kept;
+  result.set_markup(text);
   const Grammar grammar(&result);
   const char16_t* const first = text.data();
   const auto info = spirit::parse(first, first + text.size(), grammar);

@@ -6,9 +6,6 @@
 namespace HHtmlParser {
 
 parse_info parse(wide_view text, parse_result& result) {
-  // Matches do not overlap (but for a rare second "val"), so their texts
-  // together fit the input's size: no regrowth of the buffer while parsing.
-  result.values.reserve_text(text.size());
   parse_info info{};
   tintweave::run_with_stack(parser_stack_bytes, [&] { info = match_with<html_parser>(text, result); });
   return info;

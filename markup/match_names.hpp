@@ -2,40 +2,37 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
-#include <vector>
+#include <deque>
 
 #include "text/wide_string.hpp"
 
 namespace tintweave {
 
-// The six match names that the grammar's actions carry.
-inline constexpr std::array<wide_view, 6> match_names{u"bare-element", u"tag-begin", u"tag-end",
-                                                      u"content",      u"key",       u"val"};
+// The six match names that the grammar's actions carry, as codes: the
+// actions and the tree builder pass and compare these, and only the report
+// prints the names themselves.
+enum class match_name : std::uint8_t { bare_element, tag_begin, tag_end, content, key, val };
 
-// An append-only list of match names, one byte per entry: every entry is one
-// of the six, so storing each as its own string would cost far more than
-// the text it names.
+// The name of each code, in the order of the codes.
+inline constexpr std::array<wide_view, 6> match_name_texts{u"bare-element", u"tag-begin", u"tag-end",
+                                                           u"content",      u"key",       u"val"};
+
+constexpr wide_view text_of(match_name name) { return match_name_texts[static_cast<std::size_t>(name)]; }
+
+// An append-only list of match names, one byte per entry, grown as text_list is.
 class match_name_list {
  public:
-  // Throws std::invalid_argument for a name outside the six.
-  void push_back(wide_view name) {
-    for (std::size_t i = 0; i < match_names.size(); ++i) {
-      if (match_names[i] == name) {
-        codes_.push_back(static_cast<std::uint8_t>(i));
-        return;
-      }
-    }
-    throw std::invalid_argument("not a match name");
-  }
+  void push_back(match_name name) { codes_.push_back(name); }
   std::size_t size() const { return codes_.size(); }
   bool empty() const { return codes_.empty(); }
-  wide_view operator[](std::size_t i) const { return match_names[codes_[i]]; }
+  match_name code(std::size_t i) const { return codes_[i]; }
+  // Entry i as its name, e.g. u"tag-begin".
+  wide_view operator[](std::size_t i) const { return text_of(codes_[i]); }
   wide_view back() const { return (*this)[size() - 1]; }
   friend bool operator==(const match_name_list&, const match_name_list&) = default;
 
  private:
-  std::vector<std::uint8_t> codes_;
+  std::deque<match_name> codes_;
 };
 
 }  // namespace tintweave

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "markup/match_names.hpp"
 #include "markup/parse_result.hpp"
 #include "text/wide_string.hpp"
 
@@ -10,18 +11,20 @@ namespace tintweave {
 // The action on every named match of the grammar: record the match, then
 // let the tree builder act on it.
 struct match_recorder {
-  parse_result* result;    // not owned: the record of the parse in progress
-  wide_view match_name;    // one of the six names, a constant of the program
+  parse_result* result;  // not owned: the record of the parse in progress
+  match_name name;       // which of the six names this place in the rules carries
 
   template <typename Iterator>
   void operator()(Iterator first, Iterator last) const {
     record(wide_view(std::to_address(first), static_cast<std::size_t>(last - first)));
   }
+  // `text` is a stretch of the markup the record is bound to.
   void record(wide_view text) const;
 };
 
 // The tree work for one recorded match (also what record() calls last).
-void build_tree(parse_result& result, wide_view match_name, wide_view text);
+// `text` is a stretch of the record's markup when the match is a text run.
+void build_tree(parse_result& result, match_name name, wide_view text);
 
 // The attribute name most recently matched, in this process. Never cleared:
 // it carries over from one conversion to the next.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 #include "markup/match_names.hpp"
 #include "markup/text_list.hpp"
@@ -11,15 +13,36 @@ namespace tintweave {
 
 // What one parse fills. Entries are only appended, in the order the named
 // matches completed, and never undone when an enclosing attempt fails later.
-// Declaration order matters: destruction releases the tree first, then
-// `values`, then `names`.
+// Matched texts and text runs are stretches of the markup, which must
+// outlive the record. Declaration order matters: destruction releases the
+// tree first, then `values`, then `names`.
 struct parse_result {
   // Entry i: the match name of the i-th recorded match ("bare-element", ...).
   match_name_list names;
-  // Entry i: the text of that match, copied unchanged from the input.
+  // Entry i: the text of that match, exactly as it stands in the markup.
   text_list values;
   // The document tree that the same matches grow.
   tree_builder builder;
+  // False when nothing will read `names` and `values` (no report is
+  // printed): they then stay empty, and the tree is built all the same.
+  bool record_matches = true;
+
+  // Binds the record to the markup about to be parsed. Throws
+  // std::length_error for markup of 2^32 units or more, which offsets of 32
+  // bits cannot reach.
+  void set_markup(wide_view markup) {
+    if (markup.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("markup of 2^32 UTF-16 units or more");
+    }
+    values.set_source(markup);
+    builder.set_source(markup);
+  }
+  // Frees the recorded matches, which nothing reads once the report is
+  // written; the tree stays.
+  void drop_matches() {
+    names = {};
+    values = {};
+  }
 };
 
 }  // namespace tintweave

@@ -1,36 +1,51 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <deque>
 
 #include "text/wide_string.hpp"
 
 namespace tintweave {
 
-// An append-only list of wide strings, stored end to end in one buffer that
-// the list owns: a parse records hundreds of thousands of short texts, and
-// one allocation per entry would cost several times the text itself.
+// An append-only list of texts that all lie in one source text, each stored
+// as its offset and length there (8 bytes) rather than as a copy: a parse
+// records hundreds of thousands of matches, and copies would hold the
+// markup a second time. A deque grows without copying and without the
+// spare half a doubling vector may hold.
 class text_list {
  public:
+  // The text that entries point into (at most 2^32 - 1 units); it must
+  // outlive the list.
+  void set_source(wide_view source) { source_ = source; }
+  wide_view source() const { return source_; }
+
+  // `text` must be a stretch of source().
   void push_back(wide_view text) {
-    chars_.append(text);
-    ends_.push_back(chars_.size());
+    const auto offset = static_cast<std::uint32_t>(text.data() - source_.data());
+    spans_.push_back({offset, static_cast<std::uint32_t>(text.size())});
   }
-  // Room for `chars` units of text in all, so the buffer need not grow by doubling.
-  void reserve_text(std::size_t chars) { chars_.reserve(chars); }
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
-  // Entry i, valid until the next push_back.
-  wide_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return wide_view(chars_).substr(begin, ends_[i] - begin);
-  }
+  std::size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  // Entry i, a view into source().
+  wide_view operator[](std::size_t i) const { return source_.substr(spans_[i].offset, spans_[i].length); }
   wide_view back() const { return (*this)[size() - 1]; }
-  friend bool operator==(const text_list&, const text_list&) = default;
+  // Equal when the entries hold equal texts, wherever they lie.
+  friend bool operator==(const text_list& a, const text_list& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
  private:
-  wide_string chars_;
-  std::vector<std::size_t> ends_;
+  struct span {
+    std::uint32_t offset;  // UTF-16 units from the start of source_
+    std::uint32_t length;
+  };
+  wide_view source_;
+  std::deque<span> spans_;
 };
 
 }  // namespace tintweave

@@ -1,130 +1,64 @@
 #include "render/node.hpp"
 
 #include <cassert>
+#include <stdexcept>
+
+#include "render/element_kinds.hpp"
 
 namespace tintweave {
 namespace {
 
-const node_list empty_list;
-
-// Releases one node as the class its kind names; its children are the caller's.
-void delete_one(node* n) {
-  switch (n->kind) {
-    case node_kind::text:
-      delete static_cast<text_node*>(n);
-      break;
-    case node_kind::font:
-      delete static_cast<font_node*>(n);
-      break;
-    case node_kind::s:
-      delete static_cast<s_node*>(n);
-      break;
-    case node_kind::b:
-      delete static_cast<b_node*>(n);
-      break;
-    case node_kind::i:
-      delete static_cast<i_node*>(n);
-      break;
-    case node_kind::u:
-      delete static_cast<u_node*>(n);
-      break;
-    default:
-      assert(!"unknown node kind");
-  }
-}
-
 // Prints the one line of `n` (without its children), as its dump does.
-void dump_line(console_writer& out, const node& n) {
-  switch (n.kind) {
-    case node_kind::text:
-      out << "text : " << wide_view(static_cast<const text_node&>(n).text) << "\n";
-      break;
-    case node_kind::font: {
-      const auto& color = static_cast<const font_node&>(n).color;
-      if (color) {
-        out << "<font>, color : (" << std::int64_t{red_of(*color)} << ", " << std::int64_t{green_of(*color)}
-            << ", " << std::int64_t{blue_of(*color)} << ")\n";
-      } else {
-        out << "<font>\n";
-      }
-      break;
-    }
-    case node_kind::s:
-      out << "<s>\n";
-      break;
-    case node_kind::b:
-      out << "<b>\n";
-      break;
-    case node_kind::i:
-      out << "<i>\n";
-      break;
-    case node_kind::u:
-      out << "<u>\n";
-      break;
-    default:
-      assert(!"unknown node kind");
+void dump_line(console_writer& out, const node& n, wide_view source) {
+  if (n.kind == node_kind::text) {
+    out << "text : " << static_cast<const text_node&>(n).text(source) << "\n";
+  } else if (n.kind == node_kind::font && static_cast<const font_node&>(n).color) {
+    const colorref color = *static_cast<const font_node&>(n).color;
+    out << "<font>, color : (" << std::int64_t{red_of(color)} << ", " << std::int64_t{green_of(color)} << ", "
+        << std::int64_t{blue_of(color)} << ")\n";
+  } else if (const element_kind* row = find_element_kind(n.kind)) {
+    out << row->dump;
+  } else {
+    assert(!"unknown node kind");
   }
 }
 
 }  // namespace
 
-void node::add_child(node* child) {
-  if (!children) children = std::make_unique<node_list>();
-  children->push_back(child);
-}
-
-const node_list& node::child_list() const { return children ? *children : empty_list; }
-
-void destroy_node(node* root) {
-  // Splice each node's children onto a work list before releasing it, so the
-  // call stack stays flat however deep the tree is.
-  std::vector<node*> pending{root};
-  while (!pending.empty()) {
-    node* n = pending.back();
-    pending.pop_back();
-    if (n->children) {
-      pending.insert(pending.end(), n->children->rbegin(), n->children->rend());
-    }
-    delete_one(n);
-  }
-}
-
-void node::dump_children(console_writer& out, std::int32_t depth) const {
+void node::dump_children(console_writer& out, std::int32_t depth, wide_view source) const {
   // Same lines as a recursive dump: each child is preceded by its parent's
   // depth, and an element's children follow its line directly.
   struct frame {
-    const node_list* list;
-    std::size_t next;
+    const node* next;
     std::int32_t depth;
   };
-  std::vector<frame> stack{{&child_list(), 0, depth}};
+  std::vector<frame> stack{{first_child(), depth}};
   while (!stack.empty()) {
     frame& top = stack.back();
-    if (top.next == top.list->size()) {
+    if (!top.next) {
       stack.pop_back();
       continue;
     }
-    const node& child = *(*top.list)[top.next++];
-    const std::int32_t child_depth = top.depth + 1;
-    out << std::int64_t{top.depth} << " : ";
-    dump_line(out, child);
-    if (child.kind != node_kind::text && child.children) {
-      stack.push_back({child.children.get(), 0, child_depth});
-    }
+    const node& child = *top.next;
+    top.next = child.next_sibling();
+    const std::int32_t parent_depth = top.depth;
+    out << std::int64_t{parent_depth} << " : ";
+    dump_line(out, child, source);
+    if (child.first_child()) stack.push_back({child.first_child(), parent_depth + 1});
   }
 }
 
-void text_node::dump(console_writer& out, std::int32_t) const { dump_line(out, *this); }
+void text_node::dump(console_writer& out, std::int32_t, wide_view source) const { dump_line(out, *this, source); }
 
-void font_node::dump(console_writer& out, std::int32_t depth) const {
-  dump_line(out, *this);
-  dump_children(out, depth);
+void font_node::dump(console_writer& out, std::int32_t depth, wide_view source) const {
+  dump_line(out, *this, source);
+  dump_children(out, depth, source);
 }
 
 template <std::int32_t Kind>
-void plain_element<Kind>::dump(console_writer& out, std::int32_t depth) const {
-  dump_line(out, *this);
-  dump_children(out, depth);
+void plain_element<Kind>::dump(console_writer& out, std::int32_t depth, wide_view source) const {
+  dump_line(out, *this, source);
+  dump_children(out, depth, source);
 }
 
 template class plain_element<node_kind::s>;
@@ -132,17 +66,36 @@ template class plain_element<node_kind::b>;
 template class plain_element<node_kind::i>;
 template class plain_element<node_kind::u>;
 
-tree_builder::tree_builder() : root_(new font_node) { open_nodes.push_back(root_); }
+tree_builder::tree_builder(wide_view source) : source_(source) { open_.push_back({&root_, nullptr}); }
 
-tree_builder::~tree_builder() { destroy_node(root_); }
+void tree_builder::append(node& child) {
+  open_element_entry& parent = open_.back();
+  if (parent.last_child) {
+    parent.last_child->next_sibling_ = &child;
+  } else {
+    parent.element->first_child_ = &child;
+  }
+  parent.last_child = &child;
+}
 
-void tree_builder::open_node(node* element) {
-  innermost().add_child(element);
-  open_nodes.push_back(element);
+const text_node& tree_builder::add_text(std::size_t offset, std::size_t length) {
+  assert(offset <= source_.size() && length <= source_.size() - offset);
+  auto& run = arena_.make<text_node>(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length));
+  append(run);
+  return run;
+}
+
+node& tree_builder::open_element(std::int32_t kind) {
+  const element_kind* row = find_element_kind(kind);
+  if (!row) throw std::invalid_argument("not an element kind");
+  node& element = row->make(arena_);
+  append(element);
+  open_.push_back({&element, nullptr});
+  return element;
 }
 
 void tree_builder::close_node() {
-  if (open_nodes.size() > 1) open_nodes.pop_back();
+  if (open_.size() > 1) open_.pop_back();
 }
 
 }  // namespace tintweave

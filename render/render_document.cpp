@@ -1,7 +1,11 @@
 #include "render/render_document.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
+#include "render/element_kinds.hpp"
 #include "render/tag_format.hpp"
 
 namespace tintweave {
@@ -9,38 +13,29 @@ namespace {
 
 // The walk's state at one level: which child comes next and the format in force.
 struct render_frame {
-  std::uint32_t child_index;
-  const node_list* child_list;
+  const node* next_child;
   char_format format;
 };
 
-const char* enter_line(std::int32_t kind) {
-  switch (kind) {
-    case node_kind::font:
-      return "font tag, enter ...\n";
-    case node_kind::s:
-      return "s tag, enter ...\n";
-    case node_kind::b:
-      return "b tag, enter ...\n";
-    case node_kind::i:
-      return "i tag, enter ...\n";
-    case node_kind::u:
-      return "u tag, enter ...\n";
-    default:
-      return nullptr;
-  }
-}
-
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character.
-std::int32_t render_text(const text_node& run, const char_format& format, std::int32_t position,
-                         rich_edit& control, console_writer& out) {
-  const wide_view text = run.text;
+std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
+                         console_writer& out) {
   if (out.enabled()) {
-    out << "text : " << text << "\n";
-    out << " (" << std::int64_t{red_of(format.crTextColor)} << "," << std::int64_t{green_of(format.crTextColor)}
-        << "," << std::int64_t{blue_of(format.crTextColor)} << ")\n";
-    out << " idx " << std::int64_t{position} << " to end\n";
+    // "\n (%d,%d,%d)\n idx %d to end\n" after the text, as one write.
+    char line[112] = "\n (";  // room for four numbers of 20 digits and the words
+    char* p = line + 3;
+    const auto number = [&p](std::int64_t n) { p = std::to_chars(p, p + 20, n).ptr; };
+    const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
+    number(red_of(format.crTextColor));
+    put(",");
+    number(green_of(format.crTextColor));
+    put(",");
+    number(blue_of(format.crTextColor));
+    put(")\n idx ");
+    number(position);
+    put(" to end\n");
+    out << "text : " << text << std::string_view(line, static_cast<std::size_t>(p - line));
   }
   control.set_selection({position, position});
   control.replace_selection(text);
@@ -60,34 +55,29 @@ std::int32_t render_text(const text_node& run, const char_format& format, std::i
 }  // namespace
 
 bool render_document(const tree_builder& builder, rich_edit& control, console_writer& out) {
-  render_frame current{0, nullptr, base_char_format()};
+  render_frame current{builder.root().first_child(), base_char_format()};
   control.set_default_format(current.format);
-  current.child_list = &builder.root().child_list();
   std::int32_t position = 0;
   std::vector<render_frame> frame_stack;
   control.set_text(u"");
 
   for (;;) {
-    if (current.child_index < current.child_list->size()) {
-      const node& child = *(*current.child_list)[current.child_index];
-      if (child.kind == node_kind::text) {
-        position = render_text(static_cast<const text_node&>(child), current.format, position, control, out);
-        ++current.child_index;
-      } else if (const char* line = enter_line(child.kind)) {
-        out << line;
+    if (const node* child = current.next_child) {
+      current.next_child = child->next_sibling();
+      if (child->kind == node_kind::text) {
+        const wide_view text = static_cast<const text_node*>(child)->text(builder.source());
+        position = render_text(text, current.format, position, control, out);
+      } else if (const element_kind* row = find_element_kind(child->kind)) {
+        out << row->enter;
         frame_stack.push_back(current);
-        apply_tag_format(child, current.format);
-        current.child_list = &child.child_list();
-        current.child_index = 0;
-      } else {
-        ++current.child_index;
+        apply_tag_format(*child, current.format);
+        current.next_child = child->first_child();
       }
     } else {
       if (frame_stack.empty()) break;
       out << "back.\n";
       current = frame_stack.back();
       frame_stack.pop_back();
-      ++current.child_index;
     }
   }
   return true;

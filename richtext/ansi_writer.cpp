@@ -1,7 +1,7 @@
 #include "richtext/ansi_writer.hpp"
 
 #include "richtext/line_breaks.hpp"
-#include "text/utf.hpp"
+#include "text/visible_text.hpp"
 
 namespace tintweave::richtext {
 namespace {
@@ -54,7 +54,7 @@ std::string write_ansi(const document& doc) {
       current = wanted;
     }
     detail::for_each_line(
-        doc.text().substr(r.start, r.length), [&](wide_view piece) { append_utf8(out, piece); },
+        doc.text().substr(r.start, r.length), [&](wide_view piece) { append_visible_utf8(out, piece); },
         [&] { out += '\n'; });
   }
   out += "\x1b[0m";

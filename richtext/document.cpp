@@ -10,20 +10,26 @@ namespace {
 constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
 constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
 
-// The text as the control stores it: each CR LF pair, lone CR and lone LF
-// becomes one u'\r'.
+// Appends `text` as the control stores it: each CR LF pair, lone CR and
+// lone LF becomes one u'\r'.
+void append_stored(wide_string& out, wide_view text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Copy the stretch up to the next line break at once.
+    std::size_t stop = i;
+    while (stop < n && text[stop] != u'\r' && text[stop] != u'\n') ++stop;
+    out.append(text.substr(i, stop - i));
+    if (stop == n) break;
+    out.push_back(u'\r');
+    i = stop + (text[stop] == u'\r' && stop + 1 < n && text[stop + 1] == u'\n' ? 2 : 1);
+  }
+}
+
 wide_string stored_text(wide_view text) {
   wide_string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out.push_back(u'\r');
-    } else {
-      out.push_back(c);
-    }
-  }
+  append_stored(out, text);
   return out;
 }
 
@@ -120,7 +126,8 @@ void document::set_default_format(const char_format& format) {
 }
 
 void document::set_text(wide_view text) {
-  text_ = stored_text(text);
+  text_.clear();  // keeps the room reserved
+  append_stored(text_, text);
   runs_.clear();
   // Nothing refers to the old formats any more: dropping them keeps the
   // table from growing over many renderings.
@@ -150,6 +157,8 @@ const char_format& document::format_at(std::size_t position) const {
   if (position >= length()) throw std::out_of_range("richtext::document::format_at: position past the end");
   return formats_[runs_[run_index_at(position)].format];
 }
+
+void document::reserve(std::size_t units) { text_.reserve(units); }
 
 std::vector<format_run> document::runs() const {
   std::vector<format_run> out;
@@ -197,15 +206,24 @@ document::format_id document::insertion_format() const {
 }
 
 void document::replace_selection(wide_view text) {
-  const wide_string inserted = stored_text(text);
   const std::size_t from = selection_min_;
   const std::size_t to = selection_max_;
   const format_id format = insertion_format();
 
   if (from == length()) {
-    // Appending: the common case, and free when the format carries on.
-    if (!inserted.empty() && (runs_.empty() || runs_.back().format != format)) runs_.push_back({from, format});
+    // Appending, all the renderer does: straight onto the text, and free
+    // for the runs when the format carries on.
+    append_stored(text_, text);
+    if (text_.size() > from && (runs_.empty() || runs_.back().format != format)) {
+      try {
+        runs_.push_back({from, format});
+      } catch (...) {
+        text_.resize(from);  // no text without a run
+        throw;
+      }
+    }
   } else {
+    const wide_string inserted = stored_text(text);
     std::size_t first = split_at(from);
     const std::size_t last = split_at(to);
     runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
@@ -217,9 +235,11 @@ void document::replace_selection(wide_view text) {
     const std::size_t shift = inserted.size() - (to - from);
     for (std::size_t i = first; i < runs_.size(); ++i) runs_[i].start += shift;
     merge_runs(first > 1 ? first - 2 : 0, first + 1);
+    text_.replace(from, to - from, inserted);
+    selection_min_ = selection_max_ = from + inserted.size();
+    return;
   }
-  text_.replace(from, to - from, inserted);
-  selection_min_ = selection_max_ = from + inserted.size();
+  selection_min_ = selection_max_ = text_.size();
 }
 
 void document::set_selection_format(const char_format& format) {

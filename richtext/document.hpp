@@ -47,10 +47,12 @@ constexpr std::uint32_t modelled_mask =
 char_format initial_default_format();
 
 // One stretch of equally formatted text; positions in UTF-16 units of text().
+// `format` refers into the document and is valid while the document is not
+// changed.
 struct format_run {
   std::size_t start;
   std::size_t length;
-  char_format format;
+  const char_format& format;
 };
 
 class document final : public rich_edit {
@@ -77,6 +79,10 @@ class document final : public rich_edit {
   // Afterwards the selection is empty, just after the inserted text.
   void replace_selection(wide_view text) override;
   void set_selection_format(const char_format& format) override;
+
+  // Room for `units` UTF-16 units of text in all, so that a rendering whose
+  // size is known (at most the markup's) appends without regrowing.
+  void reserve(std::size_t units);
 
   // The text with every line break as u'\r'.
   wide_view text() const { return text_; }

@@ -1,5 +1,6 @@
 #include "text/utf.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tintweave {
@@ -26,16 +27,6 @@ char* put_code_point(char* p, char32_t c) {
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return p;
-}
-
-void put_utf16(wide_string& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
 }
 
 }  // namespace
@@ -73,70 +64,189 @@ std::string to_utf8(wide_view text) {
   return out;
 }
 
-std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out) {
-  out.reserve(out.size() + bytes.size());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    char32_t c;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2, c = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3, c = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-      return decode_error{i, "invalid UTF-8"};
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      if (i + k == n) return decode_error{i, "truncated UTF-8 sequence"};
-      const auto b = static_cast<unsigned char>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) return decode_error{i, "invalid UTF-8"};
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      return decode_error{i, "invalid UTF-8"};
-    }
-    put_utf16(out, c);
-    i += len;
+utf8_sequence read_utf8_sequence(std::string_view bytes) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  if (b0 < 0x80) return {1, b0, false};
+  std::size_t len;
+  char32_t c;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, c = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, c = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return {0, 0, false};
   }
-  return std::nullopt;
+  for (std::size_t k = 1; k < len; ++k) {
+    if (k == bytes.size()) return {0, 0, true};
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    if ((b & 0xC0) != 0x80) return {0, 0, false};
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0, false};
+  return {len, c, false};
 }
 
-std::optional<decode_error> decode_utf16(std::string_view bytes, bool big_endian, wide_string& out) {
-  out.reserve(out.size() + bytes.size() / 2);
+namespace {
+
+// One pass of a decoder over `bytes`: appends what decodes and stops at the
+// first error, or (unless `final`) before an incomplete sequence at the end,
+// which the next piece completes. Offsets are relative to `bytes`.
+struct step_result {
+  std::size_t consumed;
+  std::optional<decode_error> error;
+};
+
+struct decode_mode {
+  bool final;
+  bool reject_nul;
+};
+
+step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_string& out) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  // At most one unit per byte: written through a pointer, trimmed at the end.
+  const std::size_t old_size = out.size();
+  out.resize(old_size + bytes.size());
+  char16_t* const out_begin = out.data() + old_size;
+  char16_t* q = out_begin;
+  const unsigned char* p = begin;
+  auto stop = [&](std::optional<decode_error> error) {
+    out.resize(old_size + static_cast<std::size_t>(q - out_begin));
+    return step_result{static_cast<std::size_t>(p - begin), std::move(error)};
+  };
+  auto fail = [&](const char* reason) {
+    return stop(decode_error{static_cast<std::size_t>(p - begin), reason});
+  };
+  while (p < end) {
+    const unsigned char b0 = *p;
+    if (b0 < 0x80) {
+      if (b0 == 0 && mode.reject_nul) return fail("NUL character");
+      *q++ = b0;
+      ++p;
+      continue;
+    }
+    const utf8_sequence seq = read_utf8_sequence(std::string_view(reinterpret_cast<const char*>(p), end - p));
+    if (seq.truncated) return mode.final ? fail("truncated UTF-8 sequence") : stop(std::nullopt);
+    if (seq.length == 0) return fail("invalid UTF-8");
+    char32_t c = seq.code_point;
+    if (c < 0x10000) {
+      *q++ = static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+    p += seq.length;
+  }
+  return stop(std::nullopt);
+}
+
+step_result decode_utf16_step(std::string_view bytes, bool big_endian, decode_mode mode, wide_string& out) {
   const std::size_t n = bytes.size();
   auto unit_at = [&](std::size_t i) -> char16_t {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     return static_cast<char16_t>(big_endian ? (a << 8) | b : (b << 8) | a);
   };
+  out.reserve(out.size() + n / 2);
   std::size_t i = 0;
+  auto fail = [&](const char* reason) { return step_result{i, decode_error{i, reason}}; };
   for (; i + 1 < n; i += 2) {
     const char16_t u = unit_at(i);
     if (is_high_surrogate(u)) {
-      if (i + 3 >= n || !is_low_surrogate(unit_at(i + 2))) {
-        return decode_error{i, "unpaired surrogate in UTF-16"};
+      if (i + 3 >= n) {
+        if (!mode.final) return {i, std::nullopt};
+        return fail("unpaired surrogate in UTF-16");
       }
+      if (!is_low_surrogate(unit_at(i + 2))) return fail("unpaired surrogate in UTF-16");
       out.push_back(u);
       out.push_back(unit_at(i + 2));
       i += 2;
     } else if (is_low_surrogate(u)) {
-      return decode_error{i, "unpaired surrogate in UTF-16"};
+      return fail("unpaired surrogate in UTF-16");
+    } else if (u == 0 && mode.reject_nul) {
+      return fail("NUL character");
     } else {
       out.push_back(u);
     }
   }
-  if (i < n) return decode_error{i, "odd number of bytes in UTF-16"};
+  if (i < n && mode.final) return fail("odd number of bytes in UTF-16");
+  return {i, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out) {
+  return decode_utf8_step(bytes, {true, false}, out).error;
+}
+
+std::optional<decode_error> decode_utf16(std::string_view bytes, bool big_endian, wide_string& out) {
+  return decode_utf16_step(bytes, big_endian, {true, false}, out).error;
+}
+
+std::optional<decode_error> text_decoder::feed(std::string_view bytes) { return run(bytes, false); }
+
+std::optional<decode_error> text_decoder::finish() { return run({}, true); }
+
+std::optional<decode_error> text_decoder::run(std::string_view bytes, bool final) {
+  if (encoding_ == encoding::unknown) {
+    // The byte order mark needs up to three bytes before anything decodes.
+    const std::size_t take = std::min(bytes.size(), 3 - std::min<std::size_t>(3, pending_.size()));
+    pending_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    const std::string_view head = pending_;
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+      encoding_ = head[0] == '\xFF' ? encoding::utf16le : encoding::utf16be;
+      bom_ = 2;
+    } else if (head == "\xEF\xBB\xBF") {
+      encoding_ = encoding::utf8;
+      bom_ = 3;
+    } else if (!final && head.size() < 3 && (std::string_view("\xEF\xBB\xBF").starts_with(head) ||
+                                             head == "\xFF" || head == "\xFE")) {
+      return std::nullopt;  // could still be a mark
+    } else {
+      encoding_ = encoding::utf8;
+    }
+    pending_.erase(0, bom_);
+    offset_ = bom_;
+  }
+  // A sequence left incomplete by the last piece, completed with this one's head.
+  if (!pending_.empty()) {
+    const std::size_t carried = pending_.size();
+    const std::size_t take = std::min(bytes.size(), std::size_t{4});
+    std::string head = pending_;
+    head.append(bytes.substr(0, take));
+    const step_outcome r = step(head, final && take == bytes.size());
+    if (r.error) return decode_error{offset_ + r.error->byte_offset, r.error->reason};
+    if (r.consumed < carried) {  // still incomplete: the piece was shorter than the sequence
+      offset_ += r.consumed;
+      pending_ = head.substr(r.consumed);
+      return std::nullopt;
+    }
+    bytes.remove_prefix(r.consumed - carried);
+    offset_ += r.consumed;
+    pending_.clear();
+  }
+  const step_outcome r = step(bytes, final);
+  if (r.error) return decode_error{offset_ + r.error->byte_offset, r.error->reason};
+  offset_ += r.consumed;
+  pending_.assign(bytes.substr(r.consumed));
   return std::nullopt;
+}
+
+text_decoder::step_outcome text_decoder::step(std::string_view bytes, bool final) {
+  const decode_mode mode{final, true};
+  const step_result r = encoding_ == encoding::utf8 ? decode_utf8_step(bytes, mode, out_)
+                                                    : decode_utf16_step(bytes, encoding_ == encoding::utf16be, mode, out_);
+  return {r.consumed, r.error};
+}
+
+std::size_t whole_characters(wide_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  return is_high_surrogate(text[limit - 1]) ? limit - 1 : limit;
 }
 
 wide_string from_utf8(std::string_view text) {

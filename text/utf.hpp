@@ -20,10 +20,55 @@ struct decode_error {
   std::string reason;       // one short phrase, e.g. "invalid UTF-8"
 };
 
+// The UTF-8 sequence that starts `bytes` (not empty), read strictly: its
+// length and code point; length 0 when it is not valid, and `truncated`
+// when `bytes` ends inside a sequence that is valid so far.
+struct utf8_sequence {
+  std::size_t length;
+  char32_t code_point;
+  bool truncated;
+};
+utf8_sequence read_utf8_sequence(std::string_view bytes);
+
 // Strict decoders: overlong forms, surrogates encoded in UTF-8, code points
 // beyond U+10FFFF, truncated sequences and unpaired surrogates are errors.
 std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out);
 std::optional<decode_error> decode_utf16(std::string_view bytes, bool big_endian, wide_string& out);
+
+// Decodes markup bytes as they arrive, in pieces of any size, so that a bad
+// byte is found as soon as it is read. A UTF-16 byte order mark (LE or BE)
+// selects UTF-16; anything else is UTF-8, its mark dropped. Strict as the
+// decoders above, and a NUL character is an error too (the edit box never
+// holds one). Offsets count bytes from the start of the input, mark included.
+class text_decoder {
+ public:
+  // Appends to `out`, which the caller may reserve.
+  explicit text_decoder(wide_string& out) : out_(out) {}
+
+  // The first error ends decoding: call neither again after one.
+  std::optional<decode_error> feed(std::string_view bytes);
+  // After the last piece: a sequence left incomplete is an error.
+  std::optional<decode_error> finish();
+
+ private:
+  enum class encoding { unknown, utf8, utf16le, utf16be };
+  struct step_outcome {
+    std::size_t consumed;
+    std::optional<decode_error> error;
+  };
+  std::optional<decode_error> run(std::string_view bytes, bool final);
+  step_outcome step(std::string_view bytes, bool final);
+
+  wide_string& out_;
+  encoding encoding_ = encoding::unknown;
+  std::size_t bom_ = 0;
+  std::size_t offset_ = 0;  // bytes of the input decoded before pending_
+  std::string pending_;     // the start of a sequence (or of the mark) not yet complete
+};
+
+// The longest prefix of `text` of at most `limit` units that does not end
+// between the two halves of a surrogate pair (limit >= 2).
+std::size_t whole_characters(wide_view text, std::size_t limit);
 
 // For text known to be valid (literals in tests and the built-in sample).
 wide_string from_utf8(std::string_view text);

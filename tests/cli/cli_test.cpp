@@ -1,57 +1,17 @@
 // End-to-end: runs the tintweave program as a user would and checks its
 // standard output, standard error and exit status.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <algorithm>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "tests/support/read_file.hpp"
+#include "tests/cli/cli_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using tintweave::testing::read_file;
+using tintweave::testing::write_file;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tintweave-cli-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // `args` are passed through the shell as they stand (quote them yourself).
-  outcome run(const std::string& args, const std::string& stdin_file = "") {
-    const fs::path out = dir / "stdout", err = dir / "stderr";
-    std::string command = "cd '" + dir.string() + "' && '" TINTWEAVE_EXE "' " + args + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-    if (!stdin_file.empty()) command += " <'" + stdin_file + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-  }
-
-  fs::path file(const std::string& name, const std::string& bytes) {
-    write_file(dir / name, bytes);
-    return dir / name;
-  }
-
-  fs::path dir;
-};
+class cli : public tintweave::testing::cli_fixture {};
 
 TEST_F(cli, without_file_converts_the_sample_document) {
   const auto r = run("");

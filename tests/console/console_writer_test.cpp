@@ -2,23 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "console/stdout_console.hpp"
+#include "console/buffered_console.hpp"
 #include "text/utf.hpp"
 
 namespace {
 
 using namespace tintweave;
 
-// The buffered console with the device replaced by a string.
+// The buffered console with the device replaced by a string; `fail_with`
+// makes every write fail as a full disk or a closed pipe would.
 class captured_console final : public detail::buffered_console {
  public:
+  explicit captured_console(bool terminal = false) { show_controls(terminal); }
   std::string device;
   int emits = 0;
+  std::error_code fail_with;
 
  protected:
-  void emit(std::string_view bytes) override {
-    device.append(bytes);
+  std::error_code emit(std::string_view bytes) override {
     ++emits;
+    if (fail_with) return fail_with;
+    device.append(bytes);
+    return {};
   }
 };
 
@@ -43,6 +48,33 @@ TEST(buffered_console, long_text_is_written_whole_and_pairs_are_never_split) {
     EXPECT_EQ(out.device.find("\xEF\xBF\xBD"), std::string::npos) << "a pair became U+FFFD";
     EXPECT_GT(out.emits, 1) << "a long text goes out in more than one write";
   }
+}
+
+TEST(buffered_console, a_failed_write_is_kept_and_ends_the_output) {
+  captured_console out;
+  out << "first";
+  out.fail_with = std::make_error_code(std::errc::no_space_on_device);
+  out.flush();
+  EXPECT_EQ(out.write_error(), std::errc::no_space_on_device);
+  out.fail_with = {};
+  out << "second" << u"wide";
+  out.flush();
+  EXPECT_EQ(out.device, "") << "nothing is written after the first failure";
+  EXPECT_EQ(out.emits, 1);
+  EXPECT_EQ(out.write_error(), std::errc::no_space_on_device) << "the first error stays";
+}
+
+TEST(buffered_console, a_terminal_sees_the_controls_of_wide_text_not_their_effect) {
+  const wide_view markup = u"a\x1b]0;title\x07\tb\r\nc\x7f\x9b";
+  captured_console terminal(true);
+  terminal << "\x1b[1m" << markup;
+  terminal.flush();
+  EXPECT_EQ(terminal.device, "\x1b[1ma^[]0;title^G\tb\r\nc^?<U+009B>")
+      << "the program's own narrow text passes; the markup's ESC, BEL, DEL and CSI are shown";
+  captured_console pipe;
+  pipe << markup;
+  pipe.flush();
+  EXPECT_EQ(pipe.device, to_utf8(markup)) << "a file or a pipe gets every byte";
 }
 
 TEST(string_console, lone_surrogates_become_replacement_characters) {

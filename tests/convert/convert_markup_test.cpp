@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -69,16 +70,35 @@ std::vector<example> load_examples(const std::string& path) {
   return examples;
 }
 
-TEST(convert_markup, examples_file) {
-  const auto examples = load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt");
-  ASSERT_GE(examples.size(), 7u);
-  for (const auto& e : examples) {
-    recording_rich_edit control;
-    string_console out;
-    convert_markup(tintweave::testing::w(e.markup), control, out);
-    EXPECT_EQ(out.text, e.expected) << "example: " << e.heading;
+void PrintTo(const example& e, std::ostream* os) { *os << e.heading; }
+
+// A CTest name from a heading: its words joined by underscores.
+std::string test_name(const std::string& heading) {
+  std::string name;
+  for (char c : heading) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
   }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
+
+// Each example is its own test, so a failure names its example.
+class report_examples : public ::testing::TestWithParam<example> {};
+
+TEST_P(report_examples, whole_console_output) {
+  recording_rich_edit control;
+  string_console out;
+  convert_markup(tintweave::testing::w(GetParam().markup), control, out);
+  EXPECT_EQ(out.text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(file, report_examples,
+                         ::testing::ValuesIn(load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt")),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + test_name(info.param.heading); });
 
 TEST(convert_markup, sample_document_console_output_matches_golden_file) {
   recording_rich_edit control;

@@ -28,7 +28,7 @@ outcome run(const wide_string& text) {
   parse_result result;
   const parse_info info = match_with<Grammar>(text, result);
   tintweave::string_console dump;
-  result.builder.root().dump(dump, 0);
+  result.builder.dump(dump);
   return {info.stop, info.hit, info.full, info.length, tintweave::testing::matches_of(result), dump.text};
 }
 

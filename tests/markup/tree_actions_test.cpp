@@ -15,7 +15,7 @@ std::string tree_of(const wide_string& markup) {
   parse_result result;
   HHtmlParser::parse(markup, result);
   string_console out;
-  result.builder.root().dump(out, 0);
+  result.builder.dump(out);
   return out.text;
 }
 
@@ -106,7 +106,20 @@ TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
   parse_result result;
   HHtmlParser::parse(u"<p k=v>x</p>", result);
   EXPECT_EQ(result.values.size(), 5u);
-  EXPECT_EQ(result.builder.root().child_list().size(), 1u);
+  const node* only = result.builder.root().first_child();
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->next_sibling(), nullptr);
+}
+
+TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_is_the_same) {
+  parse_result quiet;
+  quiet.record_matches = false;
+  HHtmlParser::parse(sample_document, quiet);
+  EXPECT_TRUE(quiet.names.empty());
+  EXPECT_TRUE(quiet.values.empty());
+  string_console out;
+  quiet.builder.dump(out);
+  EXPECT_EQ(out.text, tree_of(wide_string(sample_document)));
 }
 
 // The attribute name lives for the process: a later parse (or a val reaching
@@ -119,8 +132,8 @@ TEST(tree_builder_actions, last_key_carries_over_between_conversions) {
   EXPECT_EQ(last_key(), u"color");
 
   parse_result second;
-  second.builder.open_node(new font_node);
-  build_tree(second, u"val", u"blue");
+  second.builder.open_element(node_kind::font);
+  build_tree(second, match_name::val, u"blue");
   const auto& font = static_cast<const font_node&>(second.builder.innermost());
   ASSERT_TRUE(font.color.has_value());
   EXPECT_EQ(*font.color, 0x00FF0000u);
@@ -130,7 +143,7 @@ TEST(tree_builder_actions, last_key_carries_over_between_conversions) {
     HHtmlParser::parse(u"<b size=2>x</b>", third);
   }
   EXPECT_EQ(last_key(), u"size");
-  build_tree(second, u"val", u"red");
+  build_tree(second, match_name::val, u"red");
   EXPECT_EQ(*font.color, 0x00FF0000u) << "a val after key size must not recolour";
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/hand_tree.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {
 
 using namespace tintweave;
+using tintweave::testing::hand_tree;
 
 TEST(tree_builder, starts_with_root_alone) {
   tree_builder tree;
@@ -15,7 +17,7 @@ TEST(tree_builder, starts_with_root_alone) {
   EXPECT_EQ(&tree.innermost(), &tree.root());
   EXPECT_EQ(tree.root().kind, node_kind::font);
   EXPECT_FALSE(tree.root().color.has_value());
-  EXPECT_EQ(tree.root().children, nullptr);
+  EXPECT_EQ(tree.root().first_child(), nullptr);
 }
 
 TEST(tree_builder, root_is_never_closed) {
@@ -26,27 +28,38 @@ TEST(tree_builder, root_is_never_closed) {
 }
 
 TEST(tree_builder, open_then_close_keeps_element_as_last_child) {
-  tree_builder tree;
-  auto* b = new b_node;
-  tree.open_node(b);
+  tree_builder tree(u"xyz");
+  const node& b = tree.open_element(node_kind::b);
+  EXPECT_EQ(b.kind, node_kind::b);
   EXPECT_EQ(tree.depth(), 2u);
-  EXPECT_EQ(&tree.innermost(), b);
+  EXPECT_EQ(&tree.innermost(), &b);
   tree.close_node();
   EXPECT_EQ(tree.depth(), 1u);
-  auto* after = new text_node(u"z");
-  tree.innermost().add_child(after);
-  ASSERT_EQ(tree.root().child_list().size(), 2u);
-  EXPECT_EQ(tree.root().child_list()[0], b);
-  EXPECT_EQ(tree.root().child_list()[1], after);
-  EXPECT_EQ(b->children, nullptr) << "an empty element carries no container";
+  const text_node& after = tree.add_text(2, 1);
+  EXPECT_EQ(tree.root().first_child(), &b);
+  EXPECT_EQ(b.next_sibling(), &after);
+  EXPECT_EQ(after.next_sibling(), nullptr);
+  EXPECT_EQ(b.first_child(), nullptr) << "an empty element has no children";
+}
+
+TEST(tree_builder, text_runs_are_stretches_of_the_source) {
+  const wide_view source = u"a<b>\u8D64\r\n</b>";
+  tree_builder tree(source);
+  const text_node& run = tree.add_text(4, 3);
+  EXPECT_EQ(run.kind, node_kind::text);
+  EXPECT_EQ(run.offset(), 4u);
+  EXPECT_EQ(run.length(), 3u);
+  EXPECT_EQ(run.text(tree.source()), u"\u8D64\r\n");
+  EXPECT_EQ(run.text(tree.source()).data(), source.data() + 4) << "a view, not a copy";
+  EXPECT_THROW(tree.open_element(node_kind::text), std::invalid_argument);
+  EXPECT_THROW(tree.open_element(6), std::invalid_argument);
 }
 
 TEST(node_dump, prints_parent_depth_before_each_child) {
-  tree_builder tree;
-  tree.open_node(new b_node);
-  tree.innermost().add_child(new text_node(u"r\u00E9\r\n"));
+  hand_tree hand;
+  hand.open(node_kind::b).text(u"r\u00E9\r\n");
   string_console out;
-  tree.root().dump(out, 0);
+  hand.tree.dump(out);
   EXPECT_EQ(out.text, "<font>\n0 : <b>\n1 : text : r\u00E9\r\n\n");
 }
 
@@ -58,19 +71,15 @@ TEST(node_dump, element_lines) {
   i_node i;
   u_node u;
   string_console out;
-  for (const node* n : std::initializer_list<const node*>{&red, &plain, &s, &i, &u}) n->dump(out, 7);
+  for (const node* n : std::initializer_list<const node*>{&red, &plain, &s, &i, &u}) n->dump(out, 7, u"");
   EXPECT_EQ(out.text, "<font>, color : (255, 0, 0)\n<font>\n<s>\n<i>\n<u>\n");
 }
 
 TEST(node_dump, depth_numbers_grow_with_nesting_and_text_stops) {
-  tree_builder tree;
-  tree.open_node(new i_node);
-  tree.open_node(new u_node);
-  tree.innermost().add_child(new text_node(u"deep"));
-  tree.close_node();
-  tree.innermost().add_child(new text_node(u"mid"));
+  hand_tree hand;
+  hand.open(node_kind::i).open(node_kind::u).text(u"deep").close().text(u"mid");
   string_console out;
-  tree.root().dump(out, 5);
+  hand.tree.root().dump(out, 5, hand.tree.source());
   EXPECT_EQ(out.text, "<font>\n5 : <i>\n6 : <u>\n7 : text : deep\n6 : text : mid\n");
 }
 
@@ -87,17 +96,17 @@ class line_counter final : public console_writer {
   }
 };
 
-// Deep and wide trees are dumped and destroyed without recursion; every
+// Deep and wide trees are dumped and freed without recursion; every
 // allocation of the tree is released (and, under the sanitizer preset,
 // exactly once).
 TEST(tree_teardown, a_million_nested_elements) {
   const long before = tintweave::testing::live_allocations();
   {
-    tree_builder tree;
-    for (int i = 0; i < 1000000; ++i) tree.open_node(i % 2 ? static_cast<node*>(new b_node) : new font_node);
-    tree.innermost().add_child(new text_node(u"leaf with a long enough text to live on the heap"));
+    tree_builder tree(u"leaf");
+    for (int i = 0; i < 1000000; ++i) tree.open_element(i % 2 ? node_kind::b : node_kind::font);
+    tree.add_text(0, 4);
     line_counter out;
-    tree.root().dump(out, 0);
+    tree.dump(out);
     EXPECT_EQ(out.lines, 1000002u);
     EXPECT_EQ(tree.depth(), 1000001u);
   }
@@ -107,9 +116,11 @@ TEST(tree_teardown, a_million_nested_elements) {
 TEST(tree_teardown, a_million_siblings) {
   const long before = tintweave::testing::live_allocations();
   {
-    tree_builder tree;
-    for (int i = 0; i < 1000000; ++i) tree.innermost().add_child(new text_node(u"x"));
-    EXPECT_EQ(tree.root().child_list().size(), 1000000u);
+    tree_builder tree(u"x");
+    for (int i = 0; i < 1000000; ++i) tree.add_text(0, 1);
+    std::size_t children = 0;
+    for (const node* n = tree.root().first_child(); n; n = n->next_sibling()) ++children;
+    EXPECT_EQ(children, 1000000u);
   }
   EXPECT_EQ(tintweave::testing::live_allocations(), before);
 }

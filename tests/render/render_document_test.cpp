@@ -2,30 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hand_tree.hpp"
 #include "tests/support/recording_rich_edit.hpp"
 
 namespace {
 
 using namespace tintweave;
+using tintweave::testing::hand_tree;
 using tintweave::testing::recording_rich_edit;
 using strings = std::vector<std::string>;
 
 const std::string base = "size 116 mask C800000F effects 0 color 000000 height 280 charset 1";
 
-font_node* colored_font(colorref color) {
-  auto* f = new font_node;
-  f->color = color;
-  return f;
-}
-
 struct rendering {
   recording_rich_edit control;
   string_console trace;
   void run(const tree_builder& tree) { EXPECT_TRUE(render_document(tree, control, trace)); }
+  void run(const hand_tree& hand) { run(hand.tree); }
 };
 
 TEST(render_document, empty_tree_only_resets_the_control) {
-  tree_builder tree;
+  const tree_builder tree;
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.control.calls, (strings{"default " + base, "set_text ''"}));
@@ -33,12 +30,12 @@ TEST(render_document, empty_tree_only_resets_the_control) {
 }
 
 TEST(render_document, text_bold_text) {
-  tree_builder tree;
-  tree.innermost().add_child(new text_node(u"a"));
-  tree.open_node(new b_node);
-  tree.innermost().add_child(new text_node(u"b"));
-  tree.close_node();
-  tree.innermost().add_child(new text_node(u"c"));
+  hand_tree tree;
+  tree.text(u"a");
+  tree.open(node_kind::b);
+  tree.text(u"b");
+  tree.close();
+  tree.text(u"c");
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.trace.text,
@@ -55,10 +52,10 @@ TEST(render_document, text_bold_text) {
 }
 
 TEST(render_document, crlf_pairs_count_one_position_each) {
-  tree_builder tree;
-  tree.innermost().add_child(new text_node(u"x\r\ny\r\n"));
-  tree.innermost().add_child(new text_node(u"\r\r\n\n"));  // one pair among lone CR and LF
-  tree.innermost().add_child(new text_node(u"z"));
+  hand_tree tree;
+  tree.text(u"x\r\ny\r\n");
+  tree.text(u"\r\r\n\n");  // one pair among lone CR and LF
+  tree.text(u"z");
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.trace.text,
@@ -69,18 +66,18 @@ TEST(render_document, crlf_pairs_count_one_position_each) {
 }
 
 TEST(render_document, colours_scope_to_their_elements) {
-  tree_builder tree;
-  tree.open_node(colored_font(0x0000FF));
-  tree.innermost().add_child(new text_node(u"r1"));
-  tree.open_node(colored_font(0x008000));
-  tree.innermost().add_child(new text_node(u"g"));
-  tree.close_node();
-  tree.innermost().add_child(new text_node(u"r2"));
-  tree.open_node(new font_node);  // no colour: inherits red
-  tree.innermost().add_child(new text_node(u"r3"));
-  tree.close_node();
-  tree.close_node();
-  tree.innermost().add_child(new text_node(u"k"));
+  hand_tree tree;
+  tree.open_font(0x0000FF);
+  tree.text(u"r1");
+  tree.open_font(0x008000);
+  tree.text(u"g");
+  tree.close();
+  tree.text(u"r2");
+  tree.open(node_kind::font);  // no colour: inherits red
+  tree.text(u"r3");
+  tree.close();
+  tree.close();
+  tree.text(u"k");
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.trace.text,
@@ -98,16 +95,16 @@ TEST(render_document, colours_scope_to_their_elements) {
 }
 
 TEST(render_document, leaving_two_elements_and_empty_elements) {
-  tree_builder tree;
-  tree.open_node(new i_node);
-  tree.open_node(new u_node);
-  tree.innermost().add_child(new text_node(u"x"));
-  tree.close_node();
-  tree.close_node();
-  tree.open_node(new s_node);  // no children
-  tree.close_node();
-  tree.innermost().add_child(new text_node(u""));
-  tree.open_node(new b_node);  // the very last node
+  hand_tree tree;
+  tree.open(node_kind::i);
+  tree.open(node_kind::u);
+  tree.text(u"x");
+  tree.close();
+  tree.close();
+  tree.open(node_kind::s);  // no children
+  tree.close();
+  tree.text(u"");
+  tree.open(node_kind::b);  // the very last node
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.trace.text,
@@ -122,24 +119,6 @@ TEST(render_document, leaving_two_elements_and_empty_elements) {
   // The empty run still sends its four messages, at an unchanged position.
   EXPECT_EQ(strings(r.control.calls.end() - 4, r.control.calls.end()),
             (strings{"select 1,1", "replace ''", "select 1,-1", "format " + base}));
-}
-
-// A kind outside 0..5 never comes from the builder; the walk passes over it.
-class odd_node final : public node {
- public:
-  odd_node() : node(6) {}
-  void dump(console_writer&, std::int32_t) const override {}
-};
-
-TEST(render_document, unknown_kind_is_passed_over) {
-  tree_builder tree;
-  odd_node odd;
-  tree.innermost().add_child(&odd);
-  tree.innermost().add_child(new text_node(u"y"));
-  rendering r;
-  r.run(tree);
-  EXPECT_EQ(r.trace.text, "text : y\n (0,0,0)\n idx 0 to end\n");
-  tree.root().children->erase(tree.root().children->begin());  // not the tree's to free
 }
 
 }  // namespace

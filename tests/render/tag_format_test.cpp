@@ -60,11 +60,11 @@ TEST(apply_tag_format, colour_replaces_and_absent_colour_keeps) {
 class kind_node final : public node {
  public:
   explicit kind_node(std::int32_t k) : node(k) {}
-  void dump(console_writer&, std::int32_t) const override {}
+  void dump(console_writer&, std::int32_t, wide_view) const override {}
 };
 
 TEST(apply_tag_format, non_elements_change_nothing) {
-  text_node text(u"x");
+  const text_node text(0, 1);
   kind_node six(6);
   kind_node negative(-1);
   for (const node* n : std::initializer_list<const node*>{&text, &six, &negative}) {

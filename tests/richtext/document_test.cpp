@@ -12,20 +12,15 @@
 #include "make_document.hpp"
 #include "render/node.hpp"
 #include "render/render_document.hpp"
+#include "tests/support/hand_tree.hpp"
 
 namespace tintweave::richtext {
 namespace {
 
 using testing::fill;
+using tintweave::testing::hand_tree;
 using testing::rendered;
 
-text_node* text(wide_view t) { return new text_node(wide_string(t)); }
-
-font_node* font(colorref color) {
-  auto* f = new font_node;
-  f->color = color;
-  return f;
-}
 
 void expect_format(const char_format& actual, const char_format& expected, const std::string& where) {
   EXPECT_TRUE(same_format(actual, expected))
@@ -50,16 +45,16 @@ void expect_maximal_runs(const document& doc) {
 }
 
 TEST(richtext_document, renders_a_bold_b_c_with_only_b_bold_black_at_14_points) {
-  tree_builder tree;
-  tree.root().add_child(text(u"a"));
-  tree.open_node(new b_node);
-  tree.innermost().add_child(text(u"b"));
-  tree.close_node();
-  tree.root().add_child(text(u"c"));
+  hand_tree tree;
+  tree.text(u"a");
+  tree.open(node_kind::b);
+  tree.text(u"b");
+  tree.close();
+  tree.text(u"c");
 
   document doc;
   string_console trace;
-  render_document(tree, doc, trace);
+  render_document(tree.tree, doc, trace);
 
   EXPECT_EQ(doc.text(), u"abc");
   const std::vector<format_run> runs = doc.runs();
@@ -77,15 +72,15 @@ TEST(richtext_document, renders_a_bold_b_c_with_only_b_bold_black_at_14_points) 
 }
 
 TEST(richtext_document, renders_crlf_as_one_character_so_the_next_run_lands_after_it) {
-  tree_builder tree;
-  tree.root().add_child(text(u"x\r\ny\r\n"));
-  tree.open_node(new i_node);
-  tree.innermost().add_child(text(u"z"));
-  tree.close_node();
+  hand_tree tree;
+  tree.text(u"x\r\ny\r\n");
+  tree.open(node_kind::i);
+  tree.text(u"z");
+  tree.close();
 
   document doc;
   string_console trace;
-  render_document(tree, doc, trace);
+  render_document(tree.tree, doc, trace);
 
   EXPECT_EQ(doc.text(), u"x\ry\rz");
   for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(doc.format_at(p).dwEffects & cfe_italic, 0u) << "position " << p;
@@ -94,23 +89,23 @@ TEST(richtext_document, renders_crlf_as_one_character_so_the_next_run_lands_afte
 
 TEST(richtext_document, renders_nested_colours_and_merges_equal_neighbours) {
   // <font red>r<font green>g</font>r</font><b>x</b><b>y</b>
-  tree_builder tree;
-  tree.open_node(font(0x0000FF));
-  tree.innermost().add_child(text(u"r"));
-  tree.open_node(font(0x008000));
-  tree.innermost().add_child(text(u"g"));
-  tree.close_node();
-  tree.innermost().add_child(text(u"r"));
-  tree.close_node();
+  hand_tree tree;
+  tree.open_font(0x0000FF);
+  tree.text(u"r");
+  tree.open_font(0x008000);
+  tree.text(u"g");
+  tree.close();
+  tree.text(u"r");
+  tree.close();
   for (const char16_t* t : {u"x", u"y"}) {
-    tree.open_node(new b_node);
-    tree.innermost().add_child(text(t));
-    tree.close_node();
+    tree.open(node_kind::b);
+    tree.text(t);
+    tree.close();
   }
 
   document doc;
   string_console trace;
-  render_document(tree, doc, trace);
+  render_document(tree.tree, doc, trace);
 
   EXPECT_EQ(doc.text(), u"rgrxy");
   const std::vector<format_run> runs = doc.runs();
@@ -424,6 +419,18 @@ TEST(richtext_document, random_edits_agree_with_a_format_per_character) {
     expect_maximal_runs(doc);
     if (::testing::Test::HasFailure()) FAIL() << "step " << step;
   }
+}
+
+// The command line reserves the markup's size: the rendering then appends
+// into that one buffer, and set_text must not give the room away.
+TEST(richtext_document, reserved_room_survives_set_text_and_appends) {
+  document doc;
+  doc.reserve(64);
+  doc.set_text(u"");
+  const char16_t* const buffer = doc.text().data();
+  fill(doc, {{u"a line\r\n", rendered()}, {u"another one, longer than a short string\n", rendered(cfe_bold)}});
+  EXPECT_EQ(doc.text(), u"a line\ranother one, longer than a short string\r");
+  EXPECT_EQ(doc.text().data(), buffer);
 }
 
 }  // namespace

@@ -23,16 +23,19 @@ class reference_parser : public spirit::grammar<reference_parser> {
     explicit definition(const reference_parser& self) {
       using spirit::ch_p;
       using spirit::str_p;
-      auto action = [&self](const char16_t* name) { return tintweave::match_recorder{self.result, name}; };
+      using tintweave::match_name;
+      auto action = [&self](match_name name) { return tintweave::match_recorder{self.result, name}; };
       const auto quote = ch_p(u'"');
-      document = +(element || bare_text[action(u"bare-element")]);
+      document = +(element || bare_text[action(match_name::bare_element)]);
       any_char = spirit::anychar_p;
       element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
-      start_tag = ch_p(u'<') >> tag_name[action(u"tag-begin")] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(u"key")] >> ch_p(u'=') >>
-                  ((quote >> (+(tag_char - quote))[action(u"val")] >> quote) || tag_name[action(u"val")]);
-      end_tag = str_p(u"</") >> content_text[action(u"tag-end")] >> ch_p(u'>');
-      element_body = !content_text[action(u"content")] >> *(element >> !content_text[action(u"content")]);
+      start_tag = ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
+      attribute = (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(match_name::key)] >> ch_p(u'=') >>
+                  ((quote >> (+(tag_char - quote))[action(match_name::val)] >> quote) ||
+                   tag_name[action(match_name::val)]);
+      end_tag = str_p(u"</") >> content_text[action(match_name::tag_end)] >> ch_p(u'>');
+      element_body =
+          !content_text[action(match_name::content)] >> *(element >> !content_text[action(match_name::content)]);
       white_space = white_space_parser();
       text_char = any_char - ch_p(u'<') - ch_p(u'/');
       tag_char = text_char - ch_p(u'>');

@@ -73,4 +73,69 @@ TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   EXPECT_EQ(out, "head:\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// The streaming decoder must give what one call over the whole input gives,
+// wherever the input is cut into pieces: every sequence and the byte order
+// mark cut at every point, and each error found at the same byte.
+struct stream_case {
+  const char* name;
+  std::string bytes;
+  std::u16string text;                  // when valid
+  std::optional<std::size_t> error_at;  // none: valid
+  const char* reason = "";
+};
+
+void PrintTo(const stream_case& c, std::ostream* os) { *os << c.name; }
+
+class text_decoder_cases : public ::testing::TestWithParam<stream_case> {};
+
+TEST_P(text_decoder_cases, every_split_gives_the_whole_result) {
+  const stream_case& c = GetParam();
+  for (std::size_t cut1 = 0; cut1 <= c.bytes.size(); ++cut1) {
+    for (std::size_t cut2 = cut1; cut2 <= c.bytes.size(); ++cut2) {
+      wide_string out;
+      text_decoder decoder(out);
+      std::optional<decode_error> error = decoder.feed(std::string_view(c.bytes).substr(0, cut1));
+      if (!error) error = decoder.feed(std::string_view(c.bytes).substr(cut1, cut2 - cut1));
+      if (!error) error = decoder.feed(std::string_view(c.bytes).substr(cut2));
+      if (!error) error = decoder.finish();
+      const std::string where = "cut at " + std::to_string(cut1) + ", " + std::to_string(cut2);
+      ASSERT_EQ(error.has_value(), c.error_at.has_value()) << where << ": " << (error ? error->reason : "valid");
+      if (error) {
+        EXPECT_EQ(error->byte_offset, *c.error_at) << where;
+        EXPECT_EQ(error->reason, c.reason) << where;
+      } else {
+        EXPECT_EQ(out, c.text) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pieces, text_decoder_cases,
+    ::testing::Values(
+        stream_case{"utf8", "a\xE8\xB5\xA4\xF0\x9F\x98\x80" "z", u"a\u8D64\U0001F600z", std::nullopt},
+        stream_case{"utf8_mark", "\xEF\xBB\xBFx\xC3\xA9", u"x\u00E9", std::nullopt},
+        stream_case{"utf16le_mark", std::string("\xFF\xFEx\0\x3D\xD8\x00\xDE", 8), u"x\U0001F600", std::nullopt},
+        stream_case{"utf16be_mark", std::string("\xFE\xFF\0x\xD8\x3D\xDE\x00", 8), u"x\U0001F600", std::nullopt},
+        stream_case{"empty", "", u"", std::nullopt},
+        stream_case{"only_a_mark", "\xEF\xBB\xBF", u"", std::nullopt},
+        stream_case{"part_of_a_mark", "\xEF\xBB", u"", 0, "truncated UTF-8 sequence"},
+        stream_case{"invalid_after_text", "abc\xFF" "def", u"", 3, "invalid UTF-8"},
+        stream_case{"nul_in_utf8", std::string("ab\0c", 4), u"", 2, "NUL character"},
+        stream_case{"first_error_wins", std::string("a\xC0\0", 3), u"", 1, "invalid UTF-8"},
+        stream_case{"truncated_at_the_end", "ab\xE8\xB5", u"", 2, "truncated UTF-8 sequence"},
+        stream_case{"nul_in_utf16", std::string("\xFF\xFE" "a\0\0\0", 6), u"", 4, "NUL character"},
+        stream_case{"lone_high_surrogate_at_the_end", std::string("\xFF\xFE" "a\0\x3D\xD8", 6), u"", 4,
+                    "unpaired surrogate in UTF-16"},
+        stream_case{"odd_utf16", std::string("\xFE\xFF\0a\0", 5), u"", 4, "odd number of bytes in UTF-16"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(whole_characters, never_ends_inside_a_pair) {
+  const wide_view text = u"ab\U0001F600c";  // a, b, high, low, c
+  EXPECT_EQ(whole_characters(text, 2), 2u);
+  EXPECT_EQ(whole_characters(text, 3), 2u) << "the high half stays with its low half";
+  EXPECT_EQ(whole_characters(text, 4), 4u);
+  EXPECT_EQ(whole_characters(text, 9), 5u);
+}
+
 }  // namespace

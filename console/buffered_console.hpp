@@ -14,14 +14,19 @@ class buffered_console : public console_writer {
   void write_narrow(std::string_view text) override;
   void write_wide(wide_view text) override;
   void flush() override;
+  std::error_code write_error() const override { return error_; }
 
  protected:
-  // Writes all of `bytes` (UTF-8) to the device.
-  virtual void emit(std::string_view bytes) = 0;
+  // Wide texts shown with their control characters visible (a terminal).
+  void show_controls(bool on) { show_controls_ = on; }
+  // Writes all of `bytes` (UTF-8) to the device, or says why it could not.
+  virtual std::error_code emit(std::string_view bytes) = 0;
 
  private:
   void flush_if_full();
   std::string buffer_;
+  std::error_code error_;
+  bool show_controls_ = false;
 };
 
 }  // namespace tintweave::detail

@@ -1,0 +1,226 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <random>
+
+#include "cli/output_file.hpp"
+#include "cli/shown_name.hpp"
+
+namespace tintweave::cli {
+namespace {
+
+// The temporary that a signal must remove: set while one exists. Plain
+// storage, because the handler may only read memory and call unlink.
+char pending_temporary[PATH_MAX];
+volatile std::sig_atomic_t has_pending_temporary = 0;
+
+extern "C" void remove_temporary_and_die(int signal) {
+  if (has_pending_temporary) ::unlink(pending_temporary);
+  // SA_RESETHAND restored the default action: die by the same signal.
+  ::raise(signal);
+}
+
+std::string reason(int error) { return std::strerror(error); }
+
+failure fail(const std::string& shown, const char* what, int error) {
+  return failure{shown + ": " + what + ": " + reason(error)};
+}
+
+// `path` with symbolic links followed to the file they name, which may not
+// exist yet. A relative link is read against the directory of the link.
+std::string follow_links(std::string path, int& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) {
+      error = errno;
+      return {};
+    }
+    link.resize(static_cast<std::size_t>(n));
+    if (link.empty() || link[0] != '/') {
+      const auto slash = path.find_last_of('/');
+      link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+    }
+    path = std::move(link);
+  }
+  error = ELOOP;
+  return {};
+}
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+class descriptor {
+ public:
+  explicit descriptor(int fd) : fd_(fd) {}
+  descriptor(const descriptor&) = delete;
+  descriptor& operator=(const descriptor&) = delete;
+  ~descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closing reports the last deferred write error (NFS, quotas).
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes an existing file through its own inode: FIFOs, devices, and files
+// that must stay the one file they are (hard links, unwritable directory).
+done write_in_place(const std::string& shown, const std::string& path, std::string_view bytes, bool regular) {
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(shown, "cannot write", errno);
+  if (int error = write_all(fd.get(), bytes)) return fail(shown, "cannot write", error);
+  if (regular) {
+    if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return fail(shown, "cannot write", errno);
+    if (::fsync(fd.get()) != 0) return fail(shown, "cannot write", errno);
+  }
+  if (int error = fd.close()) return fail(shown, "cannot write", error);
+  return std::monostate{};
+}
+
+// A name no other run can hold, short so any valid target name works.
+std::string temporary_name(const std::string& directory) {
+  static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = directory + "/.tintweave-";
+  for (int i = 0; i < 8; ++i) name += digits[random() % (sizeof digits - 1)];
+  return name;
+}
+
+}  // namespace
+
+void prepare_signals() {
+  // A closed pipe becomes EPIPE on the write, so the run can finish the
+  // output file and leave with a status, rather than die mid-way.
+  std::signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = remove_temporary_and_die;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+outcome<output_target> output_target::check(const std::string& path) {
+  const std::string shown = shown_name(path);
+  int error = 0;
+  const std::string target = follow_links(path, error);
+  if (error != 0) return fail(shown, "cannot write", error);
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
+    if (S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0 &&
+        ::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
+      return fail(shown, "cannot write", errno);
+    }
+    if (!S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0) return fail(shown, "cannot write", errno);
+  } else if (errno != ENOENT) {
+    return fail(shown, "cannot write", errno);
+  } else if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
+    return fail(shown, "cannot write", errno);
+  }
+  return output_target(path);
+}
+
+done output_target::write(std::string_view bytes) const {
+  const std::string shown = shown_name(path_);
+  int error = 0;
+  const std::string target = follow_links(path_, error);
+  if (error != 0) return fail(shown, "cannot write", error);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
+  if (exists && !S_ISREG(st.st_mode)) return write_in_place(shown, target, bytes, false);
+  if (exists && (st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0)) {
+    return write_in_place(shown, target, bytes, true);
+  }
+  auto staged = detail::staged_file::stage(shown, target, bytes);
+  if (!staged) return failure{staged.error()};
+  return staged->commit();
+}
+
+namespace detail {
+
+outcome<staged_file> staged_file::stage(const std::string& shown, const std::string& target, std::string_view bytes) {
+  struct stat st;
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  // Created exclusively: a name that someone else made (a planted link
+  // included) is never opened, and the bytes go through this one descriptor.
+  const mode_t first_mode = existed ? (st.st_mode & 0777) : 0666;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporary_name(directory_of(target));
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, first_mode);
+    if (fd < 0 && errno != EEXIST) return fail(shown, "cannot write", errno);
+  }
+  if (fd < 0) return fail(shown, "cannot write", EEXIST);
+  descriptor file(fd);
+  if (temporary.size() < sizeof pending_temporary) {
+    std::memcpy(pending_temporary, temporary.c_str(), temporary.size() + 1);
+    has_pending_temporary = 1;
+  }
+  staged_file staged(shown, target, temporary);
+  if (int error = write_all(file.get(), bytes)) return fail(shown, "cannot write", error);
+  if (existed) {
+    // Owner first: changing it clears the set-user and set-group bits.
+    if (::fchown(file.get(), st.st_uid, st.st_gid) != 0) (void)::fchown(file.get(), static_cast<uid_t>(-1), st.st_gid);
+    (void)::fchmod(file.get(), st.st_mode & 07777);
+  }
+  if (::fsync(file.get()) != 0) return fail(shown, "cannot write", errno);
+  if (int error = file.close()) return fail(shown, "cannot write", error);
+  return staged;
+}
+
+done staged_file::commit() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(shown_, "cannot replace", errno);
+  pending_ = false;
+  has_pending_temporary = 0;
+  // The new name must outlive a crash too.
+  const int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+  return std::monostate{};
+}
+
+staged_file::~staged_file() {
+  if (!pending_) return;
+  has_pending_temporary = 0;
+  ::unlink(temporary_.c_str());
+}
+
+}  // namespace detail
+}  // namespace tintweave::cli

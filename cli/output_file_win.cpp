@@ -1,0 +1,142 @@
+#include <windows.h>
+
+#include <random>
+
+#include "cli/output_file.hpp"
+#include "cli/shown_name.hpp"
+#include "text/utf.hpp"
+
+namespace tintweave::cli {
+namespace {
+
+// The temporary that Ctrl+C or closing the console must remove.
+wchar_t pending_temporary[MAX_PATH * 4];
+volatile LONG has_pending_temporary = 0;
+
+BOOL WINAPI remove_temporary(DWORD) {
+  if (has_pending_temporary) DeleteFileW(pending_temporary);
+  return FALSE;  // and let the default handler end the process
+}
+
+std::wstring wide(const std::string& utf8) {
+  const wide_string w = from_utf8(utf8);
+  return std::wstring(w.begin(), w.end());
+}
+
+failure fail(const std::string& shown, const char* what, DWORD error) {
+  wchar_t* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = text != nullptr ? to_utf8(reinterpret_cast<const char16_t*>(text)) : "error " + std::to_string(error);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) message.pop_back();
+  return failure{shown + ": " + what + ": " + message};
+}
+
+std::wstring directory_of(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+struct handle {
+  HANDLE h;
+  ~handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+bool write_all(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(bytes.size() < (1u << 20) ? bytes.size() : (1u << 20));
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+void prepare_signals() { SetConsoleCtrlHandler(remove_temporary, TRUE); }
+
+outcome<output_target> output_target::check(const std::string& path) {
+  const std::string shown = shown_name(path);
+  const std::wstring target = wide(path);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return failure{shown + ": is a directory"};
+  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD dir = GetFileAttributesW(directory_of(target).c_str());
+    if (dir == INVALID_FILE_ATTRIBUTES || !(dir & FILE_ATTRIBUTE_DIRECTORY)) {
+      return fail(shown, "cannot write", ERROR_PATH_NOT_FOUND);
+    }
+  }
+  return output_target(path);
+}
+
+done output_target::write(std::string_view bytes) const {
+  const std::string shown = shown_name(path_);
+  const std::wstring target = wide(path_);
+  {
+    // Devices (NUL, CON) and files with several links are written as they are.
+    handle existing{CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (existing.h != INVALID_HANDLE_VALUE) {
+      BY_HANDLE_FILE_INFORMATION info{};
+      const bool disk = GetFileType(existing.h) == FILE_TYPE_DISK;
+      if (!disk || (GetFileInformationByHandle(existing.h, &info) && info.nNumberOfLinks > 1)) {
+        if (!write_all(existing.h, bytes)) return fail(shown, "cannot write", GetLastError());
+        if (disk && (!SetEndOfFile(existing.h) || !FlushFileBuffers(existing.h))) {
+          return fail(shown, "cannot write", GetLastError());
+        }
+        return std::monostate{};
+      }
+    }
+  }
+  auto staged = detail::staged_file::stage(shown, path_, bytes);
+  if (!staged) return failure{staged.error()};
+  return staged->commit();
+}
+
+namespace detail {
+
+outcome<staged_file> staged_file::stage(const std::string& shown, const std::string& target, std::string_view bytes) {
+  static std::mt19937_64 random{std::random_device{}() ^ GetCurrentProcessId()};
+  const std::wstring dir = directory_of(wide(target));
+  std::wstring temporary;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = dir + L"\\.tintweave-" + std::to_wstring(random() % 100000000);
+    h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return fail(shown, "cannot write", GetLastError());
+  }
+  if (h == INVALID_HANDLE_VALUE) return fail(shown, "cannot write", ERROR_FILE_EXISTS);
+  handle file{h};
+  if (temporary.size() < sizeof pending_temporary / sizeof pending_temporary[0]) {
+    temporary.copy(pending_temporary, temporary.size());
+    pending_temporary[temporary.size()] = L'\0';
+    has_pending_temporary = 1;
+  }
+  staged_file staged(shown, target, to_utf8(reinterpret_cast<const char16_t*>(temporary.c_str())));
+  if (!write_all(file.h, bytes) || !FlushFileBuffers(file.h)) return fail(shown, "cannot write", GetLastError());
+  return staged;
+}
+
+done staged_file::commit() {
+  if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail(shown_, "cannot replace", GetLastError());
+  }
+  pending_ = false;
+  has_pending_temporary = 0;
+  return std::monostate{};
+}
+
+staged_file::~staged_file() {
+  if (!pending_) return;
+  has_pending_temporary = 0;
+  DeleteFileW(wide(temporary_).c_str());
+}
+
+}  // namespace detail
+}  // namespace tintweave::cli

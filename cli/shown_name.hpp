@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tintweave::cli {
+
+// A file name as messages show it: as it stands when it is printable UTF-8,
+// else in double quotes with C escapes (\n, \t, \033, \xFF, \", \\), so that
+// no name can break a message over lines or reach the terminal as a control.
+std::string shown_name(std::string_view name);
+
+}  // namespace tintweave::cli

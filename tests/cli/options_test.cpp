@@ -1,0 +1,97 @@
+#include "cli/options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tintweave::cli;
+
+// What a command line should give: the fields that matter, or the error.
+struct expected_options {
+  std::optional<std::string> input = std::nullopt;
+  std::optional<std::string> output = std::nullopt;
+  output_format format = output_format::none;
+  bool quiet = false;
+  bool tree = false;
+};
+
+struct options_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<expected_options> expected;  // none: a usage error
+  std::string error = {};                    // the error's text, when one
+};
+
+void PrintTo(const options_case& c, std::ostream* os) { *os << c.name; }
+
+class parse_options_cases : public ::testing::TestWithParam<options_case> {};
+
+TEST_P(parse_options_cases, reads_every_spelling_the_same_way) {
+  const options_case& c = GetParam();
+  const auto parsed = parse_options(c.args);
+  if (!c.expected) {
+    ASSERT_FALSE(parsed) << "accepted";
+    EXPECT_EQ(parsed.error(), c.error);
+    return;
+  }
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->input, c.expected->input);
+  EXPECT_EQ(parsed->output, c.expected->output);
+  EXPECT_EQ(parsed->format, c.expected->format);
+  EXPECT_EQ(parsed->quiet, c.expected->quiet);
+  EXPECT_EQ(parsed->dump_tree, c.expected->tree);
+}
+
+const auto rtf = output_format::rtf;
+const auto html = output_format::html;
+
+INSTANTIATE_TEST_SUITE_P(
+    table, parse_options_cases,
+    ::testing::Values(
+        options_case{"long_with_equals", {"--output=out.rtf", "in.txt"}, expected_options{"in.txt", "out.rtf"}},
+        options_case{"long_then_value", {"--output", "out.rtf", "in.txt"}, expected_options{"in.txt", "out.rtf"}},
+        options_case{"short_then_value", {"-o", "out.rtf"}, expected_options{std::nullopt, "out.rtf"}},
+        options_case{"short_attached", {"-oout.rtf"}, expected_options{std::nullopt, "out.rtf"}},
+        options_case{"bundled_flag_then_value", {"-qo", "out.rtf", "in.txt"},
+                     expected_options{"in.txt", "out.rtf", {}, true}},
+        options_case{"bundled_with_attached_value", {"-qoout.html"}, expected_options{std::nullopt, "out.html", {}, true}},
+        options_case{"value_may_start_with_a_dash", {"-o", "-q.rtf"}, expected_options{std::nullopt, "-q.rtf"}},
+        options_case{"dash_is_standard_input", {"-q", "-"}, expected_options{"-", std::nullopt, {}, true}},
+        options_case{"double_dash_ends_options", {"--", "-q"}, expected_options{"-q"}},
+        options_case{"options_after_the_file", {"in.txt", "--tree"}, expected_options{"in.txt", {}, {}, false, true}},
+        options_case{"format_in_every_spelling", {"-fhtml", "--format=rtf", "-o", "x.txt"},
+                     expected_options{std::nullopt, "x.txt", rtf}},
+        options_case{"standard_output_is_rtf_by_default", {"-o", "-"}, expected_options{std::nullopt, "-"}},
+        options_case{"standard_output_takes_a_format", {"-o-", "-f", "html"}, expected_options{std::nullopt, "-", html}},
+        options_case{"empty_long_value", {"-q", "--output=", "notes.txt"}, std::nullopt,
+                     "option '--output' has an empty value"},
+        options_case{"empty_separate_value", {"-o", "", "notes.txt"}, std::nullopt, "option '-o' has an empty value"},
+        options_case{"empty_format", {"--format=", "-o", "x.rtf"}, std::nullopt, "option '--format' has an empty value"},
+        options_case{"missing_value", {"-q", "--output"}, std::nullopt, "option '--output' needs a value"},
+        options_case{"missing_short_value", {"-qo"}, std::nullopt, "option '-o' needs a value"},
+        options_case{"flag_with_a_value", {"--quiet=yes"}, std::nullopt, "option '--quiet' takes no value"},
+        options_case{"unknown_long", {"--bogus"}, std::nullopt, "unknown option '--bogus'"},
+        options_case{"unknown_in_a_bundle", {"-qx"}, std::nullopt, "unknown option '-x'"},
+        options_case{"two_files", {"a", "b"}, std::nullopt, "more than one input file: 'a' and 'b'"},
+        options_case{"unknown_format", {"-f", "pdf", "-o", "x.rtf"}, std::nullopt,
+                     "unknown format 'pdf': use rtf, html, text or ansi"},
+        options_case{"format_without_output", {"-f", "rtf"}, std::nullopt,
+                     "--format needs --output (use '-o -' for standard output)"},
+        options_case{"unknown_extension", {"-o", "out.pdf"}, std::nullopt,
+                     "cannot tell the format of 'out.pdf' from its extension: use --format"},
+        options_case{"a_control_in_an_argument_stays_on_one_line", {"--bo\ngus"}, std::nullopt,
+                     "unknown option '--\"bo\\ngus\"'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(usage_text, lists_every_option_of_the_table) {
+  const std::string& usage = usage_text();
+  for (const option_spec& s : option_table) {
+    const std::string long_name = "--" + std::string(s.long_name);
+    EXPECT_NE(usage.find(long_name), std::string::npos) << long_name;
+    if (s.short_name != '\0') {
+      EXPECT_NE(usage.find(std::string("-") + s.short_name + ", " + long_name), std::string::npos);
+    }
+  }
+}
+
+}  // namespace

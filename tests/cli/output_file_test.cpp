@@ -1,0 +1,212 @@
+// The output file's guarantees, on real files of each kind.
+#include "cli/output_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/read_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tintweave::cli;
+using tintweave::testing::read_file;
+
+constexpr uid_t nobody = 65534;
+
+class output_file : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tintweave-out-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+
+  fs::path file(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+  }
+
+  // Checks and writes as the command line does; the error, or "" on success.
+  static std::string write(const fs::path& path, std::string_view bytes) {
+    auto target = output_target::check(path.string());
+    if (!target) return target.error();
+    const done written = target->write(bytes);
+    return written ? "" : written.error();
+  }
+
+  // Entries of the folder other than `expected`: temporaries left behind.
+  std::vector<std::string> leftovers(std::initializer_list<std::string> expected) const {
+    std::vector<std::string> extra;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+    }
+    return extra;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(output_file, a_symbolic_link_is_followed_and_stays_a_link) {
+  fs::create_directory(dir / "sub");
+  file("sub/real.rtf", "old");
+  fs::create_symlink("sub/real.rtf", dir / "link.rtf");  // relative to the link's folder
+  fs::create_symlink(dir / "link.rtf", dir / "chain.rtf");
+  EXPECT_EQ(write(dir / "chain.rtf", "new"), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.rtf"));
+  EXPECT_TRUE(fs::is_symlink(dir / "chain.rtf"));
+  EXPECT_EQ(read_file(dir / "sub/real.rtf"), "new");
+  fs::create_symlink("sub/absent.rtf", dir / "dangling.rtf");
+  EXPECT_EQ(write(dir / "dangling.rtf", "made"), "");
+  EXPECT_EQ(read_file(dir / "sub/absent.rtf"), "made") << "a dangling link's target is created";
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.rtf"));
+  EXPECT_EQ(leftovers({"sub", "link.rtf", "chain.rtf", "dangling.rtf"}), std::vector<std::string>{});
+}
+
+TEST_F(output_file, mode_is_kept_and_a_new_file_follows_the_umask) {
+  const fs::path secret = file("secret.rtf", "old");
+  ::chmod(secret.c_str(), 0600);
+  EXPECT_EQ(write(secret, "new"), "");
+  struct stat st;
+  ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(secret), "new");
+
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(write(dir / "fresh.rtf", "x"), "");
+  ::umask(mask);
+  ASSERT_EQ(::stat((dir / "fresh.rtf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(output_file, owner_and_group_are_kept_where_the_process_may_set_them) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file back to another owner";
+  const fs::path theirs = file("theirs.rtf", "old");
+  ASSERT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+  EXPECT_EQ(write(theirs, "new"), "");
+  struct stat st;
+  ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
+  EXPECT_EQ(st.st_gid, nobody);
+}
+
+TEST_F(output_file, a_hard_linked_file_stays_one_file) {
+  const fs::path a = file("a.rtf", "old and longer than the new bytes");
+  fs::create_hard_link(a, dir / "b.rtf");
+  struct stat before;
+  ::stat(a.c_str(), &before);
+  EXPECT_EQ(write(a, "new"), "");
+  struct stat after;
+  ::stat(a.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(read_file(dir / "b.rtf"), "new") << "the other name sees the new bytes, trimmed";
+  EXPECT_EQ(leftovers({"a.rtf", "b.rtf"}), std::vector<std::string>{});
+}
+
+TEST_F(output_file, a_fifo_or_a_device_is_written_directly_never_replaced) {
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = read_file(fifo); });
+  EXPECT_EQ(write(fifo, "through the pipe"), "");
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  EXPECT_EQ(write("/dev/null", "discarded"), "");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(leftovers({"pipe"}), std::vector<std::string>{});
+}
+
+TEST_F(output_file, a_long_name_works) {
+  const std::string name = std::string(241, 'n') + ".rtf";  // 245 bytes
+  EXPECT_EQ(write(dir / name, "x"), "");
+  EXPECT_EQ(read_file(dir / name), "x");
+  EXPECT_EQ(leftovers({name}), std::vector<std::string>{});
+}
+
+TEST_F(output_file, what_cannot_be_written_is_refused_before_anything_is_made) {
+  EXPECT_EQ(write(dir / "no/such/dir/out.rtf", "x"), (dir / "no/such/dir/out.rtf").string() + ": cannot write: No such file or directory");
+  EXPECT_EQ(write(dir, "x"), dir.string() + ": is a directory");
+  EXPECT_EQ(leftovers({}), std::vector<std::string>{});
+}
+
+// Runs `body` in a child process as an unprivileged user, so that the
+// permission checks apply also when the tests run as root. Its exit status.
+template <class Body>
+int as_unprivileged(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(output_file, a_writable_file_in_a_locked_folder_is_written_in_place) {
+  fs::create_directory(dir / "locked");
+  const fs::path inside = file("locked/out.rtf", "old");
+  if (::geteuid() == 0) {
+    ::chown(dir.c_str(), nobody, nobody);
+    ::chown(inside.c_str(), nobody, nobody);
+  }
+  ::chmod((dir / "locked").c_str(), 0555);  // owned by root when running as root: locked for nobody
+  const int status = as_unprivileged([&] {
+    if (!write(inside, "new").empty()) return 1;
+    return write(dir / "locked/other.rtf", "x").find("Permission denied") != std::string::npos ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: the writable file was refused; 2: a new file in the locked folder was not";
+  EXPECT_EQ(read_file(inside), "new");
+  ::chmod((dir / "locked").c_str(), 0755);
+}
+
+// A signal that ends the run while the temporary exists removes it; the
+// target keeps what it held.
+TEST_F(output_file, interrupting_signals_remove_the_temporary) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const fs::path target = file("out.rtf", "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      prepare_signals();
+      auto staged = detail::staged_file::stage("out.rtf", target.string(), std::string(1 << 20, 'x'));
+      if (!staged || !fs::exists(staged->temporary())) ::_exit(1);
+      ::raise(signal);
+      ::_exit(2);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(leftovers({"out.rtf"}), std::vector<std::string>{}) << "signal " << signal;
+  }
+}
+
+TEST_F(output_file, a_staged_file_that_is_not_committed_leaves_nothing) {
+  const fs::path target = file("out.rtf", "old");
+  {
+    auto staged = detail::staged_file::stage("out.rtf", target.string(), "new");
+    ASSERT_TRUE(staged);
+    EXPECT_TRUE(fs::exists(staged->temporary()));
+    EXPECT_LT(fs::path(staged->temporary()).filename().string().size(), 24u) << "a short name beside the target";
+  }
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(leftovers({"out.rtf"}), std::vector<std::string>{});
+}
+
+}  // namespace

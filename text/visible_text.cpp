@@ -1,0 +1,37 @@
+#include "text/visible_text.hpp"
+
+#include <cstdio>
+
+#include "text/utf.hpp"
+
+namespace tintweave {
+namespace {
+
+bool is_hidden_control(char16_t u) {
+  return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
+}
+
+}  // namespace
+
+void append_visible_utf8(std::string& out, wide_view text) {
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (!is_hidden_control(u)) continue;
+    append_utf8(out, text.substr(done, i - done));
+    done = i + 1;
+    if (u < 0x20) {
+      out += '^';
+      out += static_cast<char>(u + 0x40);
+    } else if (u == 0x7F) {
+      out += "^?";
+    } else {
+      char shown[12];
+      std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(u));
+      out += shown;
+    }
+  }
+  append_utf8(out, text.substr(done));
+}
+
+}  // namespace tintweave
