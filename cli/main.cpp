@@ -7,6 +7,7 @@
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
 #include "cli/standard_streams.hpp"
+#include "clipboard/system_clipboard.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
@@ -106,6 +107,13 @@ int run(const std::vector<std::string>& args) {
     } else if (const done written = target->write(bytes); !written) {
       console.flush();
       print_error(written.error());
+      return exit_failed;
+    }
+  }
+  if (o.copy) {
+    if (std::string error; !clipboard::put_on_clipboard(clipboard::make_rich_copy(doc), error)) {
+      console.flush();
+      print_error(error);
       return exit_failed;
     }
   }

@@ -81,6 +81,10 @@ const std::vector<option_spec> option_table = {
      "print the rendered text with terminal styles and colours\n"
      "(control characters shown as ^X)",
      set_flag<&options::preview>},
+    {'\0', "copy", "",
+     "also put the rendered text on the clipboard: RTF, HTML\n"
+     "and text on Windows; HTML through wl-copy or xclip elsewhere",
+     set_flag<&options::copy>},
     {'\0', "strict", "", "exit 1 when the markup was not matched in full", set_flag<&options::strict>},
     {'h', "help", "", "show this help and exit", set_flag<&options::help>},
     {'\0', "version", "", "show the version and exit", set_flag<&options::version>},
