@@ -139,7 +139,8 @@ void expect_rich_copy(const char* how) {
   SCOPED_TRACE(how);
   const std::vector<std::wstring> formats = clipboard_formats();
   for (const wchar_t* name : {L"Rich Text Format", L"HTML Format", L"#13"}) {
-    EXPECT_NE(std::find(formats.begin(), formats.end(), name), formats.end()) << "missing " << std::string(name, name + std::wcslen(name));
+    EXPECT_NE(std::find(formats.begin(), formats.end(), name), formats.end())
+        << "missing " << std::string(name, name + std::wcslen(name));
   }
   EXPECT_EQ(clipboard_text(), copied_text);
 
@@ -160,7 +161,8 @@ void expect_rich_copy(const char* how) {
 
   // The RTF into a fresh Rich Edit control: the same text, run by run.
   std::string rtf = clipboard_bytes(::RegisterClipboardFormatW(L"Rich Text Format"));
-  HWND reader = ::CreateWindowExW(0, L"RichEdit20W", L"", ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND reader =
+      ::CreateWindowExW(0, L"RichEdit20W", L"", ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(reader, nullptr);
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&rtf), 0, read_string};
   ::SendMessageW(reader, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
@@ -170,7 +172,8 @@ void expect_rich_copy(const char* how) {
     DWORD effects;
     COLORREF color;
   };
-  for (const run& r : {run{0, 2, CFE_BOLD, RGB(255, 0, 0)}, run{3, 6, 0, RGB(0, 0, 0)}, run{6, 7, CFE_ITALIC, RGB(0, 0, 0)}}) {
+  const run runs[] = {{0, 2, CFE_BOLD, RGB(255, 0, 0)}, {3, 6, 0, RGB(0, 0, 0)}, {6, 7, CFE_ITALIC, RGB(0, 0, 0)}};
+  for (const run& r : runs) {
     const CHARFORMAT2W f = app_test::range_format(reader, r.first, r.last);
     EXPECT_EQ(f.dwEffects & (CFE_BOLD | CFE_ITALIC), r.effects) << "run at " << r.first;
     EXPECT_EQ(f.crTextColor, r.color) << "run at " << r.first;

@@ -47,7 +47,8 @@ class clipboard_tools : public ::testing::Test {
   void fake_tool(const std::string& name, int status = 0) {
     const fs::path script = folder / name;
     std::ofstream(script) << "#!/bin/sh\n"
-                          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (folder / "args").string() << "'\n"
+                          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (folder / "args").string()
+                          << "'\n"
                           << "/bin/cat > '" << (folder / "input").string() << "'\n"
                           << "echo chatter; echo noise >&2\n"
                           << "exit " << status << "\n";
@@ -88,7 +89,8 @@ TEST_F(clipboard_tools, one_line_when_no_tool_serves_the_session) {
     const char* session;
   };
   // No tool; a tool but no session of its kind; a session but not its tool.
-  for (const case_t c : {case_t{nullptr, "DISPLAY"}, case_t{"xclip", "WAYLAND_DISPLAY"}, case_t{"wl-copy", "DISPLAY"}}) {
+  const case_t cases[] = {{nullptr, "DISPLAY"}, {"xclip", "WAYLAND_DISPLAY"}, {"wl-copy", "DISPLAY"}};
+  for (const case_t c : cases) {
     if (c.tool) fake_tool(c.tool);
     ::setenv(c.session, "x", 1);
     std::string error;

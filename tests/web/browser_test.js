@@ -116,7 +116,8 @@ test('the buttons download the RTF, HTML and text the core writes', async () => 
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
   await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
   const cases = [['save-rtf', 'tintweave.rtf', expected.rtf], ['save-html', 'tintweave.html', expected.html],
-    ['save-text', 'tintweave.txt', expected.text], ['save-report', 'tintweave-report.txt', expected.report + expected.trace]];
+    ['save-text', 'tintweave.txt', expected.text],
+    ['save-report', 'tintweave-report.txt', expected.report + expected.trace]];
   for (const [button, name, bytes] of cases) {
     const done = browser.event('Browser.downloadProgress', (p) => p.state === 'completed');
     // From the keyboard: focus the button and press Enter.
@@ -158,8 +159,9 @@ test('any nesting depth ends in order: matched up to the limit, "Error! Point" b
         assert.equal((await text_of('report')).split('\n')[1], matched ? 'Parses OK:' : 'Error! Point: 1', label);
       }
       assert.equal(await page.eval("document.getElementById('status').className"), matched ? '' : 'error', label);
+      const units = await page.eval("document.getElementById('markup').value.length");
       assert.equal(await text_of('status'), matched ? 'Matched in full.'
-        : `Not matched in full: matching stopped at offset 1 of ${(await page.eval("document.getElementById('markup').value.length"))} (UTF-16 units).`, label);
+        : `Not matched in full: matching stopped at offset 1 of ${units} (UTF-16 units).`, label);
     }
   }
 });
@@ -176,7 +178,8 @@ test('keyboard and phone: Tab reaches every control in order, and nothing overfl
   }
   assert.deepEqual(order, ['markup', 'result', 'copy', 'save-rtf', 'save-html', 'save-text', 'save-report',
     'copy-link', 'SUMMARY', 'report']);
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+  const phone = { width: 390, height: 844, deviceScaleFactor: 1, mobile: true };
+  await page.send('Emulation.setDeviceMetricsOverride', phone);
   await page.until('document.documentElement.clientWidth === 390');
   assert.ok(await page.eval('document.documentElement.scrollWidth <= 390'), 'no horizontal scrolling at 390 pixels');
   await page.send('Emulation.clearDeviceMetricsOverride');
@@ -184,7 +187,8 @@ test('keyboard and phone: Tab reaches every control in order, and nothing overfl
 
 if (screenshot) {
   test('screenshot for the README', async () => {
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 1100, height: 820, deviceScaleFactor: 1, mobile: false });
+    const desktop = { width: 1100, height: 820, deviceScaleFactor: 1, mobile: false };
+    await page.send('Emulation.setDeviceMetricsOverride', desktop);
     await page.go('about:blank');
     await page.go(page_url);
     await page.until('document.getElementById("result").dataset.conversions');

@@ -35,8 +35,8 @@ class Browser {
   static launch() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-chromium-'));
     const args = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
-      'about:blank'];
+      '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage', '--remote-debugging-pipe',
+      `--user-data-dir=${profile}`, 'about:blank'];
     const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     child.stderr.resume();  // its log is not ours to show
     return new Browser(child, profile);
