@@ -19,7 +19,7 @@
 
 namespace {
 
-// Indexes of tw_output; web/tintweave.js names the same numbers.
+// Indexes of page_output; web/tintweave.js names the same numbers.
 enum output_kind { report, trace, rtf, html_page, html_fragment, text, sample, output_count };
 
 tintweave::wide_string input;
@@ -32,14 +32,14 @@ std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, tintweave::to_utf8(
 extern "C" {
 
 // A buffer for `units` UTF-16 units of markup, valid until the next call.
-EMSCRIPTEN_KEEPALIVE char16_t* tw_input(std::size_t units) {
+EMSCRIPTEN_KEEPALIVE char16_t* page_input(std::size_t units) {
   input.assign(units, u'\0');
   return input.data();
 }
 
 // Converts the markup in the input buffer. Returns the stop point (UTF-16
 // units) when the text was not matched in full, else -1.
-EMSCRIPTEN_KEEPALIVE long tw_convert() {
+EMSCRIPTEN_KEEPALIVE long page_convert() {
   using namespace tintweave;
   for (int i = report; i < sample; ++i) std::string().swap(outputs[i]);
   string_console report_console;
@@ -59,13 +59,13 @@ EMSCRIPTEN_KEEPALIVE long tw_convert() {
 
 // Whether the last conversion matched a leading part of the text: the
 // report's "Parses OK:", else its "Error! Point:".
-EMSCRIPTEN_KEEPALIVE int tw_hit() { return last_hit ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int page_hit() { return last_hit ? 1 : 0; }
 
 // How deep elements may nest in this build.
-EMSCRIPTEN_KEEPALIVE int tw_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }
+EMSCRIPTEN_KEEPALIVE int page_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }
 
 // Output `which` (see output_kind) as UTF-8 bytes, valid until the next conversion.
-EMSCRIPTEN_KEEPALIVE const char* tw_output(int which) { return outputs[which].data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t tw_output_size(int which) { return outputs[which].size(); }
+EMSCRIPTEN_KEEPALIVE const char* page_output(int which) { return outputs[which].data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t page_output_size(int which) { return outputs[which].size(); }
 
 }  // extern "C"

@@ -4,15 +4,15 @@
 (function (root) {
   'use strict';
 
-  // Output numbers of the core's tw_output.
+  // Output numbers of the core's page_output.
   const outputs = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5 };
   const sample_output = 6;
   const utf8 = new TextDecoder('utf-8');
 
   function bind(core) {
     function output(which) {
-      const at = core._tw_output(which);
-      const size = core._tw_output_size(which);
+      const at = core._page_output(which);
+      const size = core._page_output_size(which);
       return utf8.decode(core.HEAPU8.subarray(at, at + size));
     }
 
@@ -22,15 +22,15 @@
     // the renderings; stop is where matching stopped, or -1 when it matched
     // the whole text; hit tells "Parses OK:" from "Error! Point:".
     function convert(markup) {
-      const at = core._tw_input(markup.length) >>> 1;
+      const at = core._page_input(markup.length) >>> 1;
       const heap = core.HEAPU16;  // after the call: memory may have grown
       for (let i = 0; i < markup.length; ++i) heap[at + i] = markup.charCodeAt(i);
-      const stop = core._tw_convert();
-      const result = { stop, hit: core._tw_hit() !== 0 };
+      const stop = core._page_convert();
+      const result = { stop, hit: core._page_hit() !== 0 };
       for (const name in outputs) result[name] = output(outputs[name]);
       return result;
     }
-    return { convert, sample: output(sample_output), max_nesting_depth: core._tw_max_nesting_depth() };
+    return { convert, sample: output(sample_output), max_nesting_depth: core._page_max_nesting_depth() };
   }
 
   // Resolves to { convert, sample, max_nesting_depth } once the core is compiled.
