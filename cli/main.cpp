@@ -16,6 +16,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tintweave/version.h"
 
 #ifdef _WIN32
 #include "text/utf.hpp"
@@ -69,7 +70,7 @@ int run(const std::vector<std::string>& args) {
   const options& o = *parsed;
   console_writer& console = standard_console();
   if (o.help) return finish(console << usage_text(), exit_converted);
-  if (o.version) return finish(console << "tintweave 1.0.0.1\n", exit_converted);
+  if (o.version) return finish(console << "tintweave " TINTWEAVE_VERSION_STRING "\n", exit_converted);
 
   wide_string markup(sample_document);
   if (o.input) {

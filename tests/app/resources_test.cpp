@@ -13,6 +13,7 @@
 
 #include "app/resource.h"
 #include "app/win32/win_app.hpp"
+#include "tintweave/version.h"
 
 namespace {
 
@@ -215,13 +216,16 @@ TEST(resources, version_block) {
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", &value, &length));
   const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  // The project's one version number, as the generated header carries it.
+  constexpr DWORD version_ms = (TINTWEAVE_VERSION_MAJOR << 16) | TINTWEAVE_VERSION_MINOR;
+  constexpr DWORD version_ls = (TINTWEAVE_VERSION_PATCH << 16) | TINTWEAVE_VERSION_TWEAK;
+  EXPECT_EQ(fixed->dwFileVersionMS, version_ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, version_ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, version_ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, version_ls);
   EXPECT_EQ(version_string(block, L"InternalName"), L"Tintweave.exe");
   EXPECT_EQ(version_string(block, L"OriginalFilename"), L"Tintweave.exe");
-  EXPECT_EQ(version_string(block, L"FileVersion"), L"1.0.0.1");
+  EXPECT_EQ(version_string(block, L"FileVersion"), L"" TINTWEAVE_VERSION_STRING);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/cli/cli_fixture.hpp"
+#include "tintweave/version.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(cli, help_and_version) {
   EXPECT_EQ(help.out.rfind("Usage: tintweave [options] [FILE]\n", 0), 0u);
   const auto version = run("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tintweave 1.0.0.1\n");
+  EXPECT_EQ(version.out, "tintweave " TINTWEAVE_VERSION_STRING "\n");
 }
 
 // Every failure: exit 2, exactly one line on stderr, nothing on stdout.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <new>
+
+#include "render/rich_edit.hpp"
+#include "text/wide_string.hpp"
+#include "tintweave/tintweave.h"
+
+namespace tintweave::api {
+
+// The core's conversion behind the C interface: prints the report and trace
+// through `report` (none when null), renders into `target`, and fills
+// `outcome` when it is not null. One conversion at a time: the grammar keeps
+// the last attribute name between conversions.
+void convert_serialised(wide_string markup, rich_edit& target, tw_write_fn report, void* report_context,
+                        tw_outcome* outcome);
+
+// UTF-16 units from the C interface as the core's string.
+wide_string to_wide(const std::uint16_t* units, std::size_t length);
+
+// A tw_outcome before any conversion: nothing matched, no error offset.
+void reset(tw_outcome* outcome);
+
+// Runs `work` (which returns a tw_status) so that no exception leaves the
+// library: every failure becomes a status.
+template <class Work>
+tw_status guarded(Work&& work) noexcept {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return TW_ERROR_MEMORY;
+  } catch (...) {
+    return TW_ERROR_FAILED;
+  }
+}
+
+}  // namespace tintweave::api

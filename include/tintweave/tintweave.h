@@ -1,0 +1,164 @@
+/* Tintweave's C interface: HTML-like markup (text runs and nested
+   <font color=...>, <s>, <b>, <i> and <u> elements) to formatted rich text.
+
+   Conventions of every function here:
+   - Text positions and lengths of UTF-16 text count UTF-16 code units; sizes
+     of UTF-8 text count bytes. Input text is taken as it stands: no byte
+     order mark is removed and line ends are not changed.
+   - Buffers the library returns are allocated by it and released by the
+     caller with tw_free, never with free().
+   - No function throws or aborts: each returns a tw_status, and on failure
+     leaves no buffer to release.
+   - Functions may be called from any thread; conversions run one at a time
+     (a later call waits), because the grammar remembers the last attribute
+     name from one conversion to the next, as the dialog program does. Each
+     parse runs on a thread of its own whose stack holds the deepest nesting
+     the grammar accepts (10,000 levels). */
+#ifndef TINTWEAVE_H
+#define TINTWEAVE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tintweave/version.h"
+
+/* TW_API marks the exported functions. Define TW_STATIC when linking the
+   static library on Windows. */
+#if defined(_WIN32)
+#if defined(TW_BUILDING_SHARED)
+#define TW_API __declspec(dllexport)
+#elif defined(TW_STATIC)
+#define TW_API
+#else
+#define TW_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define TW_API __attribute__((visibility("default")))
+#else
+#define TW_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What a call returns. */
+typedef enum tw_status {
+  TW_OK = 0,
+  TW_ERROR_ARGUMENT = 1, /* a required pointer is null, or the format is unknown */
+  TW_ERROR_ENCODING = 2, /* the UTF-8 markup is not valid UTF-8 (see tw_outcome.error_offset) */
+  TW_ERROR_MEMORY = 3,   /* memory ran out; nothing was returned */
+  TW_ERROR_FAILED = 4    /* anything else the system refused, e.g. no thread for the parser */
+} tw_status;
+
+/* The formats of tw_convert_*'s output. */
+typedef enum tw_format {
+  TW_FORMAT_RTF = 0,  /* pure ASCII RTF; characters beyond ASCII as \uN */
+  TW_FORMAT_HTML = 1, /* a complete UTF-8 HTML page, one styled span per run */
+  TW_FORMAT_TEXT = 2, /* UTF-8 text; each line break as LF (CR LF on Windows) */
+  TW_FORMAT_ANSI = 3  /* UTF-8 text with terminal styles and 24-bit colours */
+} tw_format;
+
+/* How far the grammar matched. Markup it does not match in full is not an
+   error: what was matched is converted, and these fields say where it stopped. */
+typedef struct tw_outcome {
+  size_t stop;          /* where matching ended: UTF-16 code units from the start of the markup */
+  ptrdiff_t length;     /* UTF-16 code units matched by the start rule; -1 when hit is 0 */
+  int hit;              /* non-zero when the grammar matched a non-empty leading part */
+  int full;             /* non-zero when hit and stop is the end of the markup */
+  size_t error_offset;  /* with TW_ERROR_ENCODING only: the byte offset of the first invalid byte */
+} tw_outcome;
+
+/* Receives the parse report and the rendering trace, in order, as UTF-8
+   pieces that are not NUL-terminated and may split a line. The text is the
+   program's console report byte for byte. */
+typedef void (*tw_write_fn)(void* context, const char* utf8, size_t size);
+
+/* Converts UTF-8 markup to `format`. The report and trace go to `report`
+   (with `report_context`), or nowhere when `report` is null. On TW_OK,
+   *output is a NUL-terminated buffer of *output_size bytes (the NUL not
+   counted) that the caller releases with tw_free; on failure it is null and
+   *output_size is 0. `outcome` may be null. `markup` may be null when `size`
+   is 0. */
+TW_API tw_status tw_convert_utf8(const char* markup, size_t size, tw_format format, tw_write_fn report,
+                                 void* report_context, char** output, size_t* output_size, tw_outcome* outcome);
+
+/* The same for UTF-16 markup of `length` code units in the machine's byte
+   order. Unpaired surrogates are kept; writers that need UTF-8 show U+FFFD. */
+TW_API tw_status tw_convert_utf16(const uint16_t* markup, size_t length, tw_format format, tw_write_fn report,
+                                  void* report_context, char** output, size_t* output_size, tw_outcome* outcome);
+
+/* Releases a buffer returned by this library; null is allowed. */
+TW_API void tw_free(void* buffer);
+
+/* Effect and mask bits of tw_char_format: the values of the Windows Rich Edit
+   control's CFE_* and CFM_*. */
+#define TW_BOLD 0x00000001u
+#define TW_ITALIC 0x00000002u
+#define TW_UNDERLINE 0x00000004u
+#define TW_STRIKEOUT 0x00000008u
+#define TW_MASK_CHARSET 0x08000000u
+#define TW_MASK_COLOR 0x40000000u
+#define TW_MASK_SIZE 0x80000000u
+#define TW_EFFECT_AUTOCOLOR 0x40000000u /* the system's text colour rather than `color` */
+
+/* A character format change, as a Rich Edit control's EM_SETCHARFORMAT takes
+   it: only the properties whose bits are in `mask` change. */
+typedef struct tw_char_format {
+  uint32_t mask;    /* TW_BOLD, TW_ITALIC, TW_UNDERLINE, TW_STRIKEOUT and TW_MASK_* */
+  uint32_t effects; /* TW_BOLD ... TW_STRIKEOUT, TW_EFFECT_AUTOCOLOR: on when set */
+  int32_t height;   /* character height in twips (1/20 point), with TW_MASK_SIZE */
+  uint32_t color;   /* 0x00BBGGRR (red in the low byte), with TW_MASK_COLOR */
+  uint8_t charset;  /* a Windows character set, 1 being DEFAULT_CHARSET, with TW_MASK_CHARSET */
+} tw_char_format;
+
+/* A rich text target that renders as a Rich Edit control does: the five
+   operations the renderer sends, in order. Positions count characters: a
+   CR LF pair within one inserted text is one character, every other UTF-16
+   unit (a lone CR or LF included) is one. Texts are `length` UTF-16 units,
+   not NUL-terminated, valid only during the call. The callbacks must
+   return normally (no longjmp, no C++ exception). */
+typedef struct tw_rich_edit {
+  void* context; /* passed to each callback */
+  /* The format of text set by set_text. */
+  void (*set_default_format)(void* context, const tw_char_format* format);
+  /* Replaces the whole content; the selection becomes empty at 0. */
+  void (*set_text)(void* context, const uint16_t* text, size_t length);
+  /* Selects [min, max); max -1 means the end. */
+  void (*set_selection)(void* context, int32_t min, int32_t max);
+  /* Replaces the selection; it then becomes empty, after the text. */
+  void (*replace_selection)(void* context, const uint16_t* text, size_t length);
+  /* Applies the masked properties to the selected text. */
+  void (*set_selection_format)(void* context, const tw_char_format* format);
+} tw_rich_edit;
+
+/* Parses UTF-8 markup, writes the report, and renders the result into
+   `target` with the trace (also when the markup was not matched in full).
+   Every callback of `target` must be set. `outcome` may be null. */
+TW_API tw_status tw_render_utf8(const char* markup, size_t size, const tw_rich_edit* target, tw_write_fn report,
+                                void* report_context, tw_outcome* outcome);
+
+/* The same for UTF-16 markup. */
+TW_API tw_status tw_render_utf16(const uint16_t* markup, size_t length, const tw_rich_edit* target,
+                                 tw_write_fn report, void* report_context, tw_outcome* outcome);
+
+#ifdef _WIN32
+/* What the dialog's OK does, as one call: renders UTF-16 markup into the
+   caller's Rich Edit control `window` (an HWND of class RichEdit20W or
+   later), replacing its content. Call it on the window's thread. */
+TW_API tw_status tw_render_window(const uint16_t* markup, size_t length, void* window, tw_write_fn report,
+                                  void* report_context, tw_outcome* outcome);
+#endif
+
+/* The library's version, e.g. "1.0.0.1"; a static string. Compare it with
+   TINTWEAVE_VERSION_STRING to find which header a program was built with. */
+TW_API const char* tw_version(void);
+
+/* A short English description of a status, e.g. "invalid UTF-8"; a static string. */
+TW_API const char* tw_status_message(tw_status status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
