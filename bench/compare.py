@@ -28,16 +28,23 @@ import sys
 import tempfile
 
 
-def run_once(command, stdout):
-    """CPU seconds and peak resident KiB of one run of `command`."""
-    proc = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
+def run_once(command, stdout, report):
+    """CPU seconds and peak resident KiB of one run of `command`.
+
+    The peak is what /usr/bin/time reads for the command, which it forks
+    from its own small process: Python's rusage would count, for any child
+    it forks, Python's own resident pages too."""
+    proc = subprocess.Popen(["/usr/bin/time", "-o", report, "-f", "%M"] + command, stdout=stdout,
+                            stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
     error = proc.stderr.read().decode(errors="replace")
     proc.stderr.close()
     if proc.returncode != 0:
         sys.exit(f"failed ({proc.returncode}): {' '.join(command)}\n{error}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    with open(report) as f:
+        peak = int(f.read().split()[-1])
+    return usage.ru_utime + usage.ru_stime, peak
 
 
 def main():
@@ -55,6 +62,7 @@ def main():
     pandoc = shutil.which("pandoc") if args.pandoc else None
     work = tempfile.mkdtemp(prefix="tintweave-bench-")
     out_rtf = os.path.join(work, "out.rtf")
+    time_report = os.path.join(work, "time.txt")
     per_mb = {}
     print(f"{'corpus':<10} {'program':<20} {'cpu s':>8} {'s/MB':>8} {'÷ yardstick':>12} {'peak MiB':>9} "
           f"{'peak ÷ input':>12}")
@@ -74,22 +82,26 @@ def main():
                     times = {name: [] for name in programs}
                     peaks = {name: 0 for name in programs}
                     for name, command in programs.items():  # warm-up: the file in the page cache
-                        run_once(command, null)
+                        run_once(command, null, time_report)
                     for _ in range(args.rounds):
                         for name, command in programs.items():
-                            seconds, peak = run_once(command, null)
+                            seconds, peak = run_once(command, null, time_report)
                             times[name].append(seconds)
                             peaks[name] = max(peaks[name], peak)
                     if pandoc:
-                        seconds, peak = run_once([pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus], null)
+                        seconds, peak = run_once([pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus], null,
+                                                time_report)
                         times["pandoc"], peaks["pandoc"] = [seconds], peak
                     base = statistics.median(times["yardstick"])
+                    quiet = statistics.median(times["tintweave -q"])
                     for name in times:
                         seconds = statistics.median(times[name])
                         per_mb.setdefault((kind, name), []).append(seconds / megabytes)
                         print(f"{kind + ' ' + size + 'MB':<10} {name:<20} {seconds:8.3f} {seconds / megabytes:8.4f} "
                               f"{seconds / base:11.2f}x {peaks[name] / 1024:9.1f} "
                               f"{peaks[name] / 1024 / megabytes:11.1f}x")
+                    if pandoc:
+                        print(f"{'':<10} pandoc ÷ tintweave -q: {statistics.median(times['pandoc']) / quiet:.0f}x")
         if len(args.sizes.split(",")) > 1:
             print("\ntime per MB at the largest size over the smallest:")
             for (kind, name), values in per_mb.items():

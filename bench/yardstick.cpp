@@ -8,6 +8,7 @@
 #include "markup/parse_color.hpp"
 #include "markup/white_space.hpp"
 #include "render/char_format.hpp"
+#include "richtext/scripts.hpp"
 
 namespace tintweave::bench {
 namespace {
@@ -109,17 +110,29 @@ std::string yardstick_rtf(wide_view markup) {
     }
   }
 
+  using richtext::detail::is_high_surrogate;
+  using richtext::detail::is_japanese;
+  using richtext::detail::is_low_surrogate;
+  const bool has_japanese = std::any_of(r.text.begin(), r.text.end(), [](char16_t c) { return is_japanese(c); });
+
   std::string out;
   out.reserve(r.text.size() * 2);
-  out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fnil\\fcharset1;}}\n{\\colortbl;";
+  out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033";
+  out += has_japanese ? "\\deflangfe1041\n" : "\n";
+  out += "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial{\\*\\falt Liberation Sans};}";
+  if (has_japanese) out += "{\\f1\\fswiss\\fcharset128 MS UI Gothic;}";
+  out += "}\n{\\colortbl;";
   out += colors;
-  out += "}\n\\pard\\plain";
+  out += "}\n{\\*\\generator Tintweave;}\n\\viewkind4\\uc1\\pard\\plain";
+  if (has_japanese) out += "\\langfe1041\\dbch\\af1\\loch";
 
-  // The state \plain leaves: 12 points, automatic colour, no effects.
+  // The state \plain leaves: font 0, 12 points, automatic colour, no
+  // effects, English.
+  bool japanese = false;
   long size = 24;
   long color = 0;
   std::uint32_t effects = 0;
-  bool open_word = false;  // a control word was written last: a plain letter needs a space first
+  bool open_word = true;  // a control word was written last: a plain letter needs a space first
   const auto control = [&](const char* word) {
     out += word;
     open_word = true;
@@ -127,47 +140,65 @@ std::string yardstick_rtf(wide_view markup) {
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, const char* on, const char* off) {
     if ((wanted & bit) != (effects & bit)) control(wanted & bit ? on : off);
   };
+  std::size_t at = 0;  // a run may start late: the one before took its leading low surrogate
   for (std::size_t k = 0; k < r.runs.size(); ++k) {
     const look& f = r.runs[k].format;
-    if (size != 28) {
-      control("\\fs28");
-      size = 28;
-    }
-    if (const long want = color_numbers[f.color]; want != color) {
-      out += "\\cf";
-      append_number(out, color = want);
-      open_word = true;
-    }
-    toggle(f.effects, cfe_bold, "\\b", "\\b0");
-    toggle(f.effects, cfe_italic, "\\i", "\\i0");
-    toggle(f.effects, cfe_underline, "\\ul", "\\ulnone");
-    toggle(f.effects, cfe_strikeout, "\\strike", "\\strike0");
-    effects = f.effects;
-    const std::size_t end = k + 1 < r.runs.size() ? r.runs[k + 1].start : r.text.size();
-    for (std::size_t at = r.runs[k].start; at < end; ++at) {
-      const char16_t c = r.text[at];
-      if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}') {
-        if (open_word) out += ' ';
-        out += static_cast<char>(c);
-        open_word = false;
-      } else if (c == u'\r') {
-        out += "\\par\n";
-        open_word = false;
-      } else if (c == u'\t') {
-        control("\\tab");
-      } else if (c == u'\\' || c == u'{' || c == u'}') {
-        out += '\\';
-        out += static_cast<char>(c);
-        open_word = false;
-      } else {
-        out += "\\u";
-        append_number(out, static_cast<std::int16_t>(c));
-        out += "\\'3f";
-        open_word = false;
+    std::size_t end = k + 1 < r.runs.size() ? r.runs[k + 1].start : r.text.size();
+    if (end < r.text.size() && is_high_surrogate(r.text[end - 1]) && is_low_surrogate(r.text[end])) ++end;
+    while (at < end) {
+      // One stretch of one script, never cutting a surrogate pair.
+      const bool piece_japanese = is_japanese(r.text[at]);
+      std::size_t piece_end = at + 1;
+      while (piece_end < end && (is_low_surrogate(r.text[piece_end]) || is_japanese(r.text[piece_end]) == piece_japanese)) {
+        ++piece_end;
+      }
+      if (piece_japanese != japanese) {
+        control(piece_japanese ? "\\f1\\lang1041" : "\\f0\\lang1033");
+        japanese = piece_japanese;
+      }
+      if (size != 28) {
+        control("\\fs28");
+        size = 28;
+      }
+      if (const long want = color_numbers[f.color]; want != color) {
+        out += "\\cf";
+        append_number(out, color = want);
+        open_word = true;
+      }
+      toggle(f.effects, cfe_bold, "\\b", "\\b0");
+      toggle(f.effects, cfe_italic, "\\i", "\\i0");
+      toggle(f.effects, cfe_underline, "\\ul", "\\ulnone");
+      toggle(f.effects, cfe_strikeout, "\\strike", "\\strike0");
+      effects = f.effects;
+      for (; at < piece_end; ++at) {
+        const char16_t c = r.text[at];
+        if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}') {
+          if (open_word) out += ' ';
+          out += static_cast<char>(c);
+          open_word = false;
+        } else if (c == u'\r') {
+          out += "\\par\n";
+          open_word = false;
+        } else if (c == u'\t' || c == u'\v' || c == u'\f') {
+          control(c == u'\t' ? "\\tab" : c == u'\v' ? "\\line" : "\\page");
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
+          out += '\\';
+          out += static_cast<char>(c);
+          open_word = false;
+        } else {
+          constexpr char digits[] = "0123456789abcdef";
+          const unsigned char fallback = richtext::detail::rtf_fallback_byte(c, !japanese);
+          out += "\\u";
+          append_number(out, static_cast<std::int16_t>(c));
+          out += "\\'";
+          out += digits[fallback >> 4];
+          out += digits[fallback & 0xF];
+          open_word = false;
+        }
       }
     }
   }
-  out += "\n}\n";
+  out += "\\par\n}\n";
   return out;
 }
 

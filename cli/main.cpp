@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "cli/options.hpp"
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
+#include "cli/shown_name.hpp"
 #include "cli/standard_streams.hpp"
 #include "clipboard/system_clipboard.hpp"
 #include "console/console_writer.hpp"
@@ -34,12 +36,21 @@ void print_error(const std::string& message) {
   std::fflush(stderr);
 }
 
-std::string render_as(output_format format, const richtext::document& doc) {
-  switch (format) {
+// The document's title: the input file's name without its folder and
+// extension, as messages show it; the program's name for the built-in sample
+// and for standard input, which have no name.
+std::string title_of(const options& o) {
+  if (!o.input || *o.input == "-") return "Tintweave";
+  const std::u8string stem = std::filesystem::path(std::u8string(o.input->begin(), o.input->end())).stem().u8string();
+  return stem.empty() ? "Tintweave" : shown_name(std::string(stem.begin(), stem.end()));
+}
+
+std::string render_as(const options& o, const richtext::document& doc) {
+  switch (resolve_format(o)) {
     case output_format::rtf:
-      return richtext::write_rtf(doc);
+      return richtext::write_rtf(doc, {.title = title_of(o)});
     case output_format::html:
-      return richtext::write_html(doc);
+      return richtext::write_html(doc, {.title = title_of(o), .fragment = o.fragment});
     case output_format::text:
       return richtext::write_text(doc);
     case output_format::ansi:
@@ -102,7 +113,7 @@ int run(const std::vector<std::string>& args) {
   const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree ? &console : nullptr});
 
   if (o.output) {
-    const std::string bytes = render_as(resolve_format(o), doc);
+    const std::string bytes = render_as(o, doc);
     if (to_stdout) {
       console << bytes;
     } else if (const done written = target->write(bytes); !written) {

@@ -72,6 +72,10 @@ const std::vector<option_spec> option_table = {
      ".htm .txt; standard output gets RTF unless -f says",
      set_output},
     {'f', "format", "F", "rtf | html | text | ansi (overrides the extension)", set_format},
+    {'\0', "fragment", "",
+     "with HTML output: only the content, without the page\n"
+     "around it (for pasting into a template)",
+     set_flag<&options::fragment>},
     {'q', "quiet", "", "no parse report and no rendering trace", set_flag<&options::quiet>},
     {'\0', "tree", "",
      "print the document tree after the parse report (with\n"
@@ -150,6 +154,9 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
   }
   if (o.output && resolve_format(o) == output_format::none) {
     return failure{"cannot tell the format of '" + shown_name(*o.output) + "' from its extension: use --format"};
+  }
+  if (o.fragment && resolve_format(o) != output_format::html) {
+    return failure{"--fragment needs HTML output (-o FILE.html, or -f html)"};
   }
   return o;
 }

@@ -19,7 +19,8 @@ struct options {
   bool strict = false;
   bool dump_tree = false;
   bool preview = false;
-  bool copy = false;  // also put the rendered text on the system clipboard
+  bool fragment = false;  // HTML output without the page around it
+  bool copy = false;      // also put the rendered text on the system clipboard
   bool help = false;
   bool version = false;
 };

@@ -1,7 +1,6 @@
 #include "clipboard/rich_copy.hpp"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
@@ -13,17 +12,8 @@ rich_copy make_rich_copy(const richtext::document& doc) {
   return {richtext::write_rtf(doc), html_fragment(doc), richtext::write_text(doc)};
 }
 
-std::string html_fragment(const richtext::document& doc) { return html_fragment(richtext::write_html(doc)); }
-
-std::string html_fragment(std::string_view page) {
-  constexpr std::string_view open = "<body>\n";
-  constexpr std::string_view close = "\n</body>";
-  const std::size_t first = page.find(open);
-  const std::size_t last = page.rfind(close);
-  if (first == std::string::npos || last == std::string::npos || last < first + open.size()) {
-    throw std::logic_error("the HTML writer's page has no body");
-  }
-  return std::string(page.substr(first + open.size(), last - first - open.size()));
+std::string html_fragment(const richtext::document& doc) {
+  return richtext::write_html(doc, {.fragment = true});
 }
 
 std::string windows_html_format(std::string_view fragment) {

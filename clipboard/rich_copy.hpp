@@ -18,11 +18,9 @@ struct rich_copy {
 
 rich_copy make_rich_copy(const richtext::document& doc);
 
-// The document as HTML to insert into a page: what write_html puts inside
-// <body>. The one place that knows how the fragment is cut from the page.
+// The document as HTML to insert into a page: the content without the page
+// around it.
 std::string html_fragment(const richtext::document& doc);
-// The same, cut from the page that write_html wrote for it.
-std::string html_fragment(std::string_view html_page);
 
 // `fragment` (UTF-8) wrapped as the Windows clipboard's "HTML Format": a
 // header of byte offsets (StartHTML, EndHTML, StartFragment, EndFragment,

@@ -1,7 +1,7 @@
 #include "convert/parse_report.hpp"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <string>
 
 namespace tintweave {
@@ -22,6 +22,33 @@ std::array<std::string, match_name_texts.size()> name_columns() {
   return columns;
 }
 
+// Appends `text` when it is all printable ASCII, which the console writes as
+// it stands, so that most lines go out whole in one write; false, appending
+// nothing, otherwise: other text goes to the console as wide text, which it
+// converts and, on a terminal, makes controls visible in.
+bool append_printable_ascii(std::string& line, wide_view text) {
+  for (const char16_t c : text) {
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  const std::size_t at = line.size();
+  line.resize(at + text.size());
+  std::transform(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                 [](char16_t c) { return static_cast<char>(c); });
+  return true;
+}
+
+// Adds one to the decimal number in `digits`.
+void count_up(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
 }  // namespace
 
 void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser::parse_info& info,
@@ -33,15 +60,19 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   }
   out << "num of parsed strings : " << static_cast<std::int64_t>(result.values.size()) << "\n";
   const auto columns = name_columns();
-  char line[64];
-  for (std::size_t i = 0; i < result.values.size(); ++i) {
-    // "%2d: %-15s : '%s'\n"
-    char* p = line;
-    if (i < 10) *p++ = ' ';
-    p = std::to_chars(p, line + 24, i).ptr;
-    const std::string& column = columns[static_cast<std::size_t>(result.names.code(i))];
-    p = std::copy(column.begin(), column.end(), p);
-    out << std::string_view(line, static_cast<std::size_t>(p - line)) << result.values[i] << "'\n";
+  std::string index = "0";  // the entry's number, counted up in decimal as the lines go
+  std::string line;         // one buffer for every entry: "%2d: %-15s : '%s'\n"
+  for (std::size_t i = 0; i < result.values.size(); ++i, count_up(index)) {
+    line.clear();
+    if (i < 10) line += ' ';
+    line += index;
+    line += columns[static_cast<std::size_t>(result.names.code(i))];
+    const wide_view value = result.values[i];
+    if (append_printable_ascii(line, value)) {
+      out << (line += "'\n");
+    } else {
+      out << line << value << "'\n";
+    }
   }
   out << "stopped at : " << markup.substr(info.stop) << "\n\n";
 }

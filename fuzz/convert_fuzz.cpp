@@ -2,6 +2,7 @@
 // richtext::document and every writer, checking properties that must hold
 // for any input. Input: UTF-8 text, or, after a leading 'U', raw UTF-16 LE
 // code units (lone surrogates and NUL included).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -91,6 +92,22 @@ void check_rtf(const std::string& rtf) {
     require(depth >= 0, "RTF braces never close more than they opened");
   }
   require(depth == 0, "RTF braces are balanced");
+  require(rtf.ends_with("\\par\n}\n"), "RTF ends with the paragraph mark that readers absorb");
+}
+
+// Valid HTML5 text content: no control character but the line feed between
+// elements, no C1 control and no noncharacter; one <p> per line.
+void check_html(const std::string& html, const richtext::document& doc) {
+  const wide_string text = from_utf8(html);
+  for (const char16_t c : text) {
+    require((c >= 0x20 && c != 0x7F) || c == u'\n', "HTML holds no raw control character");
+    require(c < 0x80 || c >= 0xA0, "HTML holds no C1 control");
+    require(c != 0xFFFE && c != 0xFFFF && (c < 0xFDD0 || c > 0xFDEF), "HTML holds no noncharacter");
+  }
+  std::size_t paragraphs = 0;
+  for (std::size_t at = html.find("<p "); at != std::string::npos; at = html.find("<p ", at + 1)) ++paragraphs;
+  const auto lines = static_cast<std::size_t>(std::count(doc.text().begin(), doc.text().end(), u'\r')) + 1;
+  require(paragraphs == lines, "HTML has one <p> per line");
 }
 
 }  // namespace
@@ -121,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");
 
   check_rtf(richtext::write_rtf(doc));
-  (void)richtext::write_html(doc);
+  check_html(richtext::write_html(doc), doc);
   (void)richtext::write_text(doc);
   (void)richtext::write_ansi(doc);
   return 0;

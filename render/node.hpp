@@ -52,6 +52,8 @@ class node {
   node* next_sibling_ = nullptr;
 
  public:
+  // After the links, so that a text run's offset and length fill the room
+  // behind it: 40 bytes a run rather than 48.
   const std::int32_t kind;
 
  protected:

@@ -1,6 +1,7 @@
 #include "richtext/ansi_writer.hpp"
 
 #include "richtext/line_breaks.hpp"
+#include "richtext/writer_runs.hpp"
 #include "text/visible_text.hpp"
 
 namespace tintweave::richtext {
@@ -48,7 +49,7 @@ void append_sgr(std::string& out, const terminal_style& s) {
 std::string write_ansi(const document& doc) {
   std::string out;
   terminal_style current = plain_style;
-  for (const format_run& r : doc.runs()) {
+  for (const format_run& r : detail::character_runs(doc)) {
     if (const terminal_style wanted = style_of(r.format); wanted != current) {
       append_sgr(out, wanted);
       current = wanted;

@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "richtext/writer_runs.hpp"
+#include "text/utf.hpp"
+
 namespace tintweave::richtext {
 namespace {
 
@@ -12,6 +15,11 @@ bool has_color(const char_format& f) { return !(f.dwEffects & cfe_autocolor); }
 
 // RTF sizes are in half-points, a format's height in twips (1/20 point).
 long half_points(const char_format& f) { return std::max<long>(1, (f.yHeight + 5) / 10); }
+
+constexpr long english = 1033;
+constexpr long japanese_language = 1041;
+constexpr std::uint8_t ansi_charset = 0;
+constexpr std::uint8_t shift_jis_charset = 128;
 
 // A table of distinct values numbered in order of first use, looked up in
 // constant time so that many colours or faces cost no more than a few.
@@ -32,11 +40,38 @@ class numbered_table {
 
 // A font table entry: the face name followed by the character set, so one
 // string holds the whole key.
-wide_string font_key(const char_format& f) {
-  wide_string key(face_name(f));
-  key.push_back(static_cast<char16_t>(f.bCharSet));
+wide_string font_key(wide_view face, std::uint8_t charset) {
+  wide_string key(face);
+  key.push_back(static_cast<char16_t>(charset));
   return key;
 }
+
+// Text without a face of its own: Latin in a face every system has or
+// substitutes, Japanese in the face the dialog's boxes show.
+const wide_string latin_font = font_key(u"Arial", ansi_charset);
+const wide_string japanese_font = font_key(u"MS UI Gothic", shift_jis_charset);
+
+// The font table: Arial as font 0, MS UI Gothic as font 1 where there is
+// Japanese, then the faces that formats name, in order of first use.
+class font_table {
+ public:
+  explicit font_table(bool has_japanese) : first_named_(has_japanese ? 2 : 1) {}
+  long number(const char_format& f, bool japanese) {
+    const wide_view face = face_name(f);
+    if (face.empty()) return japanese ? 1 : 0;
+    return first_named_ + static_cast<long>(named_.number(font_key(face, f.bCharSet)));
+  }
+  std::vector<wide_string> keys() const {
+    std::vector<wide_string> all{latin_font};
+    if (first_named_ == 2) all.push_back(japanese_font);
+    all.insert(all.end(), named_.values().begin(), named_.values().end());
+    return all;
+  }
+
+ private:
+  long first_named_;
+  numbered_table<wide_string> named_;
+};
 
 // Writes control words and text, putting the space that ends a control word
 // only where a plain character would otherwise run into it.
@@ -57,7 +92,12 @@ class rtf_output {
     out_ += text;
     open_word_ = false;
   }
-  // One UTF-16 unit of text.
+  // Fallback bytes beyond ASCII only make sense in a font of the document's
+  // code page; elsewhere a reader would decode them in the font's own.
+  void set_windows_1252(bool on) { windows_1252_ = on; }
+
+  // One UTF-16 unit of body text: breaks and the layout controls as their
+  // control words.
   void unit(char16_t c) {
     switch (c) {
       case u'\r':
@@ -66,6 +106,27 @@ class rtf_output {
       case u'\t':
         control("\\tab");
         return;
+      case u'\v':
+        control("\\line");
+        return;
+      case u'\f':
+        control("\\page");
+        return;
+    }
+    character(c);
+  }
+  void text(wide_view text) {
+    for (const char16_t c : text) unit(c);
+  }
+  // Text of a destination such as a title or a face name, where a break or a
+  // tab has no place: every control character as \uN.
+  void destination_text(wide_view text) {
+    for (const char16_t c : text) character(c);
+  }
+
+ private:
+  void character(char16_t c) {
+    switch (c) {
       case u'\\':
         raw("\\\\");
         return;
@@ -80,48 +141,57 @@ class rtf_output {
       if (open_word_) out_ += ' ';
       out_ += static_cast<char>(c);
       open_word_ = false;
-    } else {
-      // \uc1 is declared, so each \uN is followed by one fallback character,
-      // '?' written as \'3f: some readers take a bare '?' for the control
-      // word's delimiter and then skip the character after it.
-      control("\\u", static_cast<std::int16_t>(c));
-      raw("\\'3f");
+      return;
     }
-  }
-  void text(wide_view text) {
-    for (const char16_t c : text) unit(c);
+    // Other control characters go as \uN as well: a Unicode reader keeps
+    // them, an older one shows the '?', and none meets a raw byte it may
+    // take for the end of the file. The fallback byte is written in hex:
+    // some readers take a bare '?' for the control word's delimiter and then
+    // skip the character after it.
+    control("\\u", static_cast<std::int16_t>(c));
+    constexpr char digits[] = "0123456789abcdef";
+    const unsigned char fallback = detail::rtf_fallback_byte(c, windows_1252_);
+    out_ += "\\'";
+    out_ += digits[fallback >> 4];
+    out_ += digits[fallback & 0xF];
+    open_word_ = false;
   }
 
- private:
   std::string& out_;
   bool open_word_ = false;
+  bool windows_1252_ = true;
 };
 
 }  // namespace
 
-std::string write_rtf(const document& doc) {
-  const std::vector<format_run> runs = doc.runs();
-
-  // \deff0 must name an entry, so the default format's font comes first.
-  numbered_table<wide_string> fonts;
-  fonts.number(font_key(doc.default_format()));
+std::string write_rtf(const document& doc, const rtf_options& options) {
+  const std::vector<format_run> runs = detail::character_runs(doc);
+  const wide_view text = doc.text();
+  const bool has_japanese = std::any_of(text.begin(), text.end(), detail::is_japanese);
+  font_table fonts(has_japanese);
   numbered_table<colorref> colors;
   for (const format_run& r : runs) {
-    fonts.number(font_key(r.format));
+    fonts.number(r.format, false);
     if (has_color(r.format)) colors.number(r.format.crTextColor);
   }
 
   std::string out;
   rtf_output rtf(out);
-  rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl");
-  for (std::size_t i = 0; i < fonts.values().size(); ++i) {
-    const wide_view key = fonts.values()[i];
+  rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
+  rtf.control("\\deflang", english);
+  if (has_japanese) rtf.control("\\deflangfe", japanese_language);
+  rtf.raw("\n{\\fonttbl");
+  const std::vector<wide_string> font_keys = fonts.keys();
+  for (std::size_t i = 0; i < font_keys.size(); ++i) {
+    const wide_view key = font_keys[i];
+    const bool ours = key == latin_font || key == japanese_font;
     rtf.raw("{");
     rtf.control("\\f", static_cast<long>(i));
-    rtf.control("\\fnil");
+    rtf.control(ours ? "\\fswiss" : "\\fnil");
     rtf.control("\\fcharset", key.back());
     // A face name ends at ';', so the name's own ';' is written as hex.
-    for (const char16_t c : key.substr(0, key.size() - 1)) c == u';' ? rtf.raw("\\'3b") : rtf.unit(c);
+    for (const char16_t c : key.substr(0, key.size() - 1)) c == u';' ? rtf.raw("\\'3b") : rtf.destination_text({&c, 1});
+    if (key == latin_font) rtf.raw("{\\*\\falt Liberation Sans}");
     rtf.raw(";}");
   }
   rtf.raw("}\n{\\colortbl;");
@@ -131,30 +201,59 @@ std::string write_rtf(const document& doc) {
     rtf.control("\\blue", blue_of(c));
     rtf.raw(";");
   }
-  rtf.raw("}\n\\pard\\plain");
+  rtf.raw("}\n{\\*\\generator ");
+  rtf.destination_text(detail::from_given_utf8(options.generator));
+  rtf.raw(";}");
+  if (!options.title.empty()) {
+    rtf.raw("{\\info{\\title ");
+    rtf.destination_text(detail::from_given_utf8(options.title));
+    rtf.raw("}}");
+  }
+  rtf.raw("\n\\viewkind4\\uc1\\pard");
+  rtf.control("\\plain");
+  // Readers that place text by script take the double-byte font from \af.
+  if (has_japanese) {
+    rtf.control("\\langfe", japanese_language);
+    rtf.control("\\dbch");
+    rtf.control("\\af", 1);
+    rtf.control("\\loch");
+  }
 
-  // The state \plain leaves: font 0, 12 points, automatic colour, no effects.
+  // The state \plain leaves: font 0, 12 points, automatic colour, no
+  // effects, the default language.
   long font = 0;
   long size = 24;
   long color = 0;
+  long language = english;
   std::uint32_t effects = 0;
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, std::string_view on, std::string_view off) {
     if ((wanted & bit) != (effects & bit)) rtf.control(wanted & bit ? on : off);
   };
   for (const format_run& r : runs) {
     const char_format& f = r.format;
-    if (const long want = static_cast<long>(fonts.number(font_key(f))); want != font) rtf.control("\\f", font = want);
-    if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
-    const long want_color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
-    if (want_color != color) rtf.control("\\cf", color = want_color);
-    toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
-    toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
-    toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
-    toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
-    effects = f.dwEffects;
-    rtf.text(doc.text().substr(r.start, r.length));
+    detail::for_each_script_piece(text.substr(r.start, r.length), [&](wide_view piece, bool japanese) {
+      if (const long want = fonts.number(f, japanese); want != font) {
+        rtf.control("\\f", font = want);
+        const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
+        rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
+      }
+      if (const long want = japanese ? japanese_language : english; want != language) rtf.control("\\lang", language = want);
+      if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
+      const long want_color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
+      if (want_color != color) rtf.control("\\cf", color = want_color);
+      toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
+      toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
+      toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
+      toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
+      effects = f.dwEffects;
+      rtf.text(piece);
+    });
   }
-  rtf.raw("\n}\n");
+  // The end of the document: readers take the last \par for the paragraph
+  // mark every document ends with, as the control writes it, so the breaks
+  // before it are all read back, and an empty document still has its one
+  // paragraph.
+  rtf.raw("\\par\n}\n");
   return out;
 }
 

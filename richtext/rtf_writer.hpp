@@ -6,11 +6,30 @@
 
 namespace tintweave::richtext {
 
-// The document as RTF that word processors open: pure ASCII, every UTF-16
-// unit beyond ASCII written as \uN\'3f (N its signed 16-bit value, so
-// surrogate pairs survive; \'3f is the '?' a reader without Unicode shows),
-// a \par per line break, a font and a colour table, and \b \i \ul \strike
-// \cf \fs \f switched wherever the format changes.
-std::string write_rtf(const document& doc);
+struct rtf_options {
+  // The document's title for \info, as UTF-8; no title when empty.
+  std::string title;
+  // The program named in \*\generator, as UTF-8.
+  std::string generator = "Tintweave";
+};
+
+// The document as RTF that word processors open, pure ASCII:
+// - fonts: text without a face of its own is set in Arial (family swiss,
+//   Liberation Sans as the alternative), its Japanese stretches in the
+//   Japanese face the dialog shows, MS UI Gothic (\fcharset128), also named
+//   as the double-byte associated font; a face of the format's own is kept;
+// - languages: English, Japanese stretches \lang1041 (\deflangfe1041 and
+//   \langfe1041 where there are any);
+// - every UTF-16 unit beyond ASCII, and every control character without a
+//   control word of its own, as \uN (N its signed value, so surrogate pairs
+//   survive) and one fallback byte for readers without Unicode: the
+//   character's Windows-1252 byte, the ASCII letter of a full-width form,
+//   else '?';
+// - a \par per line break and one more at the end, which readers take for
+//   the end of the document, so the text read back keeps its last break;
+//   TAB, VT and FF as \tab, \line and \page;
+// - \b \i \ul \strike \cf \fs \f switched wherever the format changes;
+// - \info with the title, and the generator.
+std::string write_rtf(const document& doc, const rtf_options& options = {});
 
 }  // namespace tintweave::richtext

@@ -51,7 +51,7 @@ EMSCRIPTEN_KEEPALIVE long page_convert() {
   outputs[trace] = std::move(trace_console.text);
   outputs[rtf] = richtext::write_rtf(doc);
   outputs[html_page] = richtext::write_html(doc);
-  outputs[html_fragment] = clipboard::html_fragment(outputs[html_page]);
+  outputs[html_fragment] = clipboard::html_fragment(doc);
   outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
   last_hit = info.hit;
   return info.full ? -1 : static_cast<long>(info.stop);

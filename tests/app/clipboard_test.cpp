@@ -104,14 +104,17 @@ std::size_t header_offset(const std::string& html, const char* field) {
   return at == std::string::npos ? 0 : std::strtoull(html.c_str() + at + std::strlen(field) + 3, nullptr, 10);
 }
 
-// The text of an HTML fragment: tags dropped, <br> as a line break, the
-// writer's entities decoded.
+// The text of an HTML fragment: tags and the source's own line breaks
+// dropped, the end of each paragraph a line break, the writer's entities
+// decoded.
 std::string html_text(const std::string& html) {
   std::string text;
   for (std::size_t i = 0; i < html.size();) {
-    if (html.compare(i, 4, "<br>") == 0) {
+    if (html.compare(i, 4, "</p>") == 0) {
       text += "\n";
       i += 4;
+    } else if (html[i] == '\n') {
+      ++i;
     } else if (html[i] == '<') {
       i = html.find('>', i) + 1;
     } else if (html[i] == '&') {
@@ -152,9 +155,9 @@ void expect_rich_copy(const char* how) {
   EXPECT_EQ(header_offset(html, "EndHTML"), html.size());
   EXPECT_EQ(html.compare(header_offset(html, "StartHTML"), 15, "<!DOCTYPE html>"), 0);
   const std::string fragment = html.substr(start, end - start);
-  EXPECT_EQ(html_text(fragment), "太字\nx😀y");
+  EXPECT_EQ(html_text(fragment), "太字\nx😀y\n");
   // The red bold run is one span (whose style also names the box's face).
-  const std::size_t red = fragment.find("<span style=\"color:#ff0000;font-size:14pt");
+  const std::size_t red = fragment.find("style=\"color:#ff0000;font-size:14pt");
   const std::size_t bold = fragment.find("\"><b>太字</b></span>");
   EXPECT_TRUE(red < bold && bold < fragment.find("<span", red + 1)) << fragment;
   EXPECT_NE(fragment.find("<i>y</i>"), std::string::npos) << fragment;

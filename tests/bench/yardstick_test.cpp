@@ -33,7 +33,8 @@ TEST(yardstick, writes_the_same_rtf_as_tintweave_on_every_corpus) {
 TEST(yardstick, writes_the_same_rtf_as_tintweave_on_small_texts) {
   for (const wide_view markup : {sample_document, wide_view(u"plain {braces} \\ and\ttab"), wide_view(u""),
                                  wide_view(u"<b>\r</b>\n<u><i>x</i></u><font color=navy size=3>\U0001F600</font>"),
-                                 wide_view(u"<q>unknown</q><font>black</font>\x01\x7F")}) {
+                                 wide_view(u"<q>unknown</q><font>black</font>\x01\x7F"),
+                                 wide_view(u"\u00E9\u20AC a\vb\fc \uFF01\u3042<b>\U00020B9F</b>x\U0001F600\u3000")}) {
     EXPECT_EQ(bench::yardstick_rtf(markup), tintweave_rtf(wide_string(markup))) << to_utf8(markup);
   }
 }

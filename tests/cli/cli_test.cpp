@@ -82,7 +82,8 @@ TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
   const std::string html = read_file(dir / "copied");
   EXPECT_EQ(html.rfind("<div", 0), 0u) << html;
   EXPECT_NE(html.find("<b>x</b>"), std::string::npos) << html;
-  EXPECT_NE(html.find(" 日本語 😀"), std::string::npos) << html;
+  EXPECT_NE(html.find("日本語"), std::string::npos) << html;
+  EXPECT_NE(html.find("😀"), std::string::npos) << html;
 
   const auto none = shell("mkdir -p empty && PATH=\"$PWD/empty\" DISPLAY= WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
   EXPECT_EQ(none.status, 2);
@@ -129,7 +130,7 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
 }
 
 TEST_F(cli, usage_errors_give_status_2) {
-  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b"}) {
+  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b", "--fragment -o x.rtf"}) {
     const auto r = run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -168,12 +169,39 @@ TEST_F(cli, format_option_and_standard_output) {
   EXPECT_EQ(preview.out, "a\x1b[0;38;2;255;0;0mb\x1b[0m");
 }
 
+TEST_F(cli, outputs_are_titled_by_the_input_file_and_html_can_be_a_fragment) {
+  const std::string notes = file("my notes.v2.txt", "a<b>b</b>").string();
+  struct title_case {
+    std::string args;
+    std::string expected;  // in the output
+    std::string absent = {};
+  };
+  const title_case cases[] = {
+      {"-q -o - -f html '" + notes + "'", "<title>my notes.v2</title>"},
+      {"-q -o - '" + notes + "'", "{\\info{\\title my notes.v2}}"},
+      {"-q -o - -f html", "<title>Tintweave</title>"},
+      {"-q -o - -f html -", "<title>Tintweave</title>"},
+      {"-q -o - -f html --fragment '" + notes + "'", "<div style=", "<title>"},
+  };
+  for (const title_case& c : cases) {
+    const auto r = run(c.args, notes);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << ":\n" << r.out;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(r.out.find(c.absent), std::string::npos) << c.args;
+    }
+  }
+  const std::string odd = file("a\x1b]0;x\a.txt", "x").string();
+  EXPECT_NE(run("-q -o - -f html '" + odd + "'").out.find("<title>&quot;a\\033]0;x\\007&quot;</title>"), std::string::npos)
+      << "a name with controls is titled as messages show it";
+}
+
 TEST_F(cli, existing_output_is_replaced_whole) {
   write_file(dir / "out.rtf", "old content that is longer than nothing");
   EXPECT_EQ(run("-q -o out.rtf " + file("in.txt", "x").string()).status, 0);
   const std::string rtf = read_file(dir / "out.rtf");
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
-  EXPECT_NE(rtf.find("\\cf1 x\n}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cf1 x\\par\n}"), std::string::npos) << rtf;
 }
 
 TEST_F(cli, unwritable_output_fails_before_any_output) {

@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "--format needs --output (use '-o -' for standard output)"},
         options_case{"unknown_extension", {"-o", "out.pdf"}, std::nullopt,
                      "cannot tell the format of 'out.pdf' from its extension: use --format"},
+        options_case{"fragment_with_html_output", {"--fragment", "-o", "x.htm"}, expected_options{std::nullopt, "x.htm"}},
+        options_case{"fragment_without_html_output", {"--fragment", "-o", "x.rtf"}, std::nullopt,
+                     "--fragment needs HTML output (-o FILE.html, or -f html)"},
         options_case{"a_control_in_an_argument_stays_on_one_line", {"--bo\ngus"}, std::nullopt,
                      "unknown option '--\"bo\\ngus\"'"}),
     [](const auto& info) { return std::string(info.param.name); });

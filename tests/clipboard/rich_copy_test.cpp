@@ -23,16 +23,18 @@ std::size_t header_offset(const std::string& html, const std::string& field) {
   return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
-TEST(rich_copy, fragment_is_the_body_of_the_html_page) {
+TEST(rich_copy, fragment_is_the_pages_content_without_the_page) {
   richtext::document doc;
   fill(doc, {{u"赤", rendered(cfe_bold, 0x0000FF)}, {u"😀\r<&>", rendered()}});
   const std::string fragment = clipboard::html_fragment(doc);
-  EXPECT_EQ(fragment.find("<body"), std::string::npos);
-  EXPECT_EQ(fragment.find("</body"), std::string::npos);
+  for (const char* page_only : {"<!DOCTYPE", "<html", "<head", "<body"}) {
+    EXPECT_EQ(fragment.find(page_only), std::string::npos) << page_only;
+  }
   EXPECT_EQ(fragment.rfind("<div", 0), 0u) << fragment;
-  EXPECT_NE(richtext::write_html(doc).find("<body>\n" + fragment + "\n</body>"), std::string::npos);
+  EXPECT_NE(richtext::write_html(doc).find(fragment), std::string::npos) << "not the page's content";
   EXPECT_NE(fragment.find("<b>赤</b>"), std::string::npos) << fragment;
-  EXPECT_NE(fragment.find("😀<br>&lt;&amp;&gt;"), std::string::npos) << fragment;
+  EXPECT_NE(fragment.find("😀</span></p>"), std::string::npos) << fragment;
+  EXPECT_NE(fragment.find("&lt;&amp;&gt;"), std::string::npos) << fragment;
 }
 
 TEST(rich_copy, windows_html_format_offsets_point_at_the_page_and_the_fragment) {
@@ -58,7 +60,8 @@ TEST(rich_copy, holds_the_three_writers_outputs) {
   fill(doc, {{u"a\rb", rendered(cfe_italic)}});
   const clipboard::rich_copy copy = clipboard::make_rich_copy(doc);
   EXPECT_EQ(copy.rtf.rfind("{\\rtf1", 0), 0u);
-  EXPECT_NE(copy.html_fragment.find("<i>a<br>b</i>"), std::string::npos);
+  EXPECT_NE(copy.html_fragment.find("<i>a</i>"), std::string::npos) << copy.html_fragment;
+  EXPECT_NE(copy.html_fragment.find("<i>b</i>"), std::string::npos) << copy.html_fragment;
 #ifdef _WIN32
   EXPECT_EQ(copy.text, "a\r\nb");
 #else

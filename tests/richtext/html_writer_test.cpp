@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "make_document.hpp"
 
@@ -13,95 +12,11 @@ namespace {
 using testing::fill;
 using testing::rendered;
 
-// What a browser would make of one stretch of text in the page body.
-struct styled_text {
-  std::string span_style;  // the enclosing span's style attribute, decoded
-  std::string effects;     // enclosing b, i, u and s elements, outermost first
-  std::string text;        // decoded; <br> read as "\n"
-  bool operator==(const styled_text&) const = default;
-};
+const std::string content_open =
+    "<div style=\"font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
+    "'Noto Sans CJK JP',sans-serif;line-height:1.2\">\n";
 
-std::ostream& operator<<(std::ostream& out, const styled_text& t) {
-  return out << "{" << t.span_style << " | " << t.effects << " | " << t.text << "}";
-}
-
-std::string decode_entities(std::string_view s) {
-  static const std::pair<std::string_view, char> entities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    bool matched = false;
-    for (const auto& [name, c] : entities) {
-      if (s.substr(i, name.size()) == name) {
-        out += c;
-        i += name.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) {
-      EXPECT_NE(s[i], '&') << "unknown entity in " << s;
-      out += s[i++];
-    }
-  }
-  return out;
-}
-
-// A small reader for the pages the writer makes: it checks that elements
-// nest, that no raw '<', '>', '&' or quote appears in text, and returns the texts
-// of the body with the formatting around them, one entry per span.
-std::vector<styled_text> read_page(const std::string& page, std::string& title) {
-  const std::string doctype = "<!DOCTYPE html>\n";
-  EXPECT_EQ(page.substr(0, doctype.size()), doctype);
-  std::vector<styled_text> texts;
-  std::vector<std::string> open;  // element names
-  std::string span_style;
-  for (std::size_t i = doctype.size(); i < page.size();) {
-    if (page[i] != '<') {
-      const std::size_t end = page.find('<', i);
-      const std::string_view raw = std::string_view(page).substr(i, end - i);
-      // Quotes too, so the same escaping serves attribute values.
-      EXPECT_EQ(raw.find_first_of(">\"'"), std::string_view::npos) << raw;
-      const std::string text = decode_entities(raw);
-      if (!open.empty() && open.back() == "title") title += text;
-      if (!span_style.empty() && !texts.empty()) texts.back().text += text;
-      i = end;
-      continue;
-    }
-    const std::size_t end = page.find('>', i);
-    EXPECT_NE(end, std::string::npos);
-    const std::string tag = page.substr(i + 1, end - i - 1);
-    i = end + 1;
-    const std::string name = tag.substr(0, tag.find(' '));
-    if (name == "br") {
-      EXPECT_FALSE(span_style.empty()) << "<br> outside a span";
-      if (!texts.empty()) texts.back().text += '\n';
-    } else if (name == "meta") {
-      EXPECT_EQ(tag, "meta charset=\"utf-8\"");
-    } else if (name[0] == '/') {
-      EXPECT_FALSE(open.empty());
-      if (open.empty()) return texts;
-      EXPECT_EQ(open.back(), name.substr(1)) << "closes <" << open.back() << ">";
-      if (name == "/span") span_style.clear();
-      open.pop_back();
-    } else {
-      open.push_back(name);
-      if (name == "span") {
-        const std::string prefix = "span style=\"";
-        EXPECT_EQ(tag.substr(0, prefix.size()), prefix);
-        span_style = decode_entities(tag.substr(prefix.size(), tag.size() - prefix.size() - 1));
-        texts.push_back({span_style, "", ""});
-      } else if (name.size() == 1 && std::string_view("bius").find(name[0]) != std::string_view::npos) {
-        EXPECT_FALSE(span_style.empty()) << "<" << name << "> outside a span";
-        if (!texts.empty()) texts.back().effects += name;
-      }
-    }
-  }
-  EXPECT_TRUE(open.empty()) << open.size() << " elements left open, the innermost " << open.back();
-  return texts;
-}
-
-TEST(richtext_html, writes_a_page_of_styled_spans_with_escaped_text) {
+TEST(richtext_html, writes_a_page_of_lines_and_styled_spans) {
   char_format small = rendered(cfe_underline | cfe_strikeout | cfe_autocolor);
   small.yHeight = 250;
   char_format faced = rendered();
@@ -113,27 +28,86 @@ TEST(richtext_html, writes_a_page_of_styled_spans_with_escaped_text) {
   fill(doc, {{u"a<b>&\"'", rendered()},
              {u"x", rendered(cfe_bold | cfe_italic, 0x0000FF)},
              {u"y\r\n\U0001F600\r", small},
-             {u"\u8D64", faced}});
-  std::string title;
-  const std::vector<styled_text> texts = read_page(write_html(doc, "<T&C>"), title);
-
-  EXPECT_EQ(title, "<T&C>");
-  const std::vector<styled_text> expected = {
-      {"color:#000000;font-size:14pt", "", "a<b>&\"'"},
-      {"color:#ff0000;font-size:14pt", "bi", "x"},
-      {"font-size:12.5pt", "us", "y\n\xF0\x9F\x98\x80\n"},
-      {"color:#000000;font-size:10.25pt;font-family:'O\\'Neil\\\\'", "", "\xE8\xB5\xA4"},
-  };
-  EXPECT_EQ(texts, expected);
+             {u"z\u8D64", faced}});
+  EXPECT_EQ(write_html(doc, {"<T&C>"}),
+            "<!DOCTYPE html>\n"
+            "<html lang=\"en\">\n"
+            "<head>\n"
+            "<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>&lt;T&amp;C&gt;</title>\n"
+            "</head>\n"
+            "<body>\n" +
+                content_open +
+                "<p style=\"margin:0\"><span style=\"color:#000000;font-size:14pt\">a&lt;b&gt;&amp;&quot;&#39;</span>"
+                "<span style=\"color:#ff0000;font-size:14pt\"><b><i>x</i></b></span>"
+                "<span style=\"font-size:12.5pt\"><u><s>y</s></u></span></p>\n"
+                "<p style=\"margin:0\"><span style=\"font-size:12.5pt\"><u><s>\xF0\x9F\x98\x80</s></u></span></p>\n"
+                "<p style=\"margin:0\">"
+                "<span style=\"color:#000000;font-size:10.25pt;font-family:&#39;O\\&#39;Neil\\\\&#39;\">z</span>"
+                "<span lang=\"ja\" style=\"color:#000000;font-size:10.25pt;font-family:&#39;O\\&#39;Neil\\\\&#39;\">"
+                "\xE8\xB5\xA4</span></p>\n"
+                "</div>\n"
+                "</body>\n"
+                "</html>\n");
 }
 
-TEST(richtext_html, writes_an_empty_document_as_a_complete_page) {
-  std::string title;
-  const std::string page = write_html(document{});
-  EXPECT_TRUE(read_page(page, title).empty());
-  EXPECT_EQ(title, "Tintweave");
-  EXPECT_NE(page.find("<body>"), std::string::npos);
-  EXPECT_NE(page.find("</html>"), std::string::npos);
+TEST(richtext_html, a_title_of_any_bytes_stays_valid_html) {
+  const std::string page = write_html(document{}, {"a\x01\xFF\xC3\xA9\x1B<b>\n"});
+  EXPECT_NE(page.find("<title>a\xE2\x90\x81\xEF\xBF\xBD\xC3\xA9\xE2\x90\x9B&lt;b&gt;\n</title>"), std::string::npos)
+      << page;
+}
+
+TEST(richtext_html, a_fragment_is_the_content_alone) {
+  document doc;
+  fill(doc, {{u"a", rendered(cfe_autocolor)}});
+  EXPECT_EQ(write_html(doc, {.fragment = true}),
+            content_open + "<p style=\"margin:0\"><span style=\"font-size:14pt\">a</span></p>\n</div>\n");
+}
+
+// The lines of one run of `text`, each <p>'s content without its spans.
+std::string lines_of(wide_view text) {
+  document doc;
+  fill(doc, {{text, rendered(cfe_autocolor)}});
+  std::string html = write_html(doc, {.fragment = true});
+  html = html.substr(content_open.size(), html.size() - content_open.size() - 7);
+  for (const std::string_view markup : {"<p style=\"margin:0\">", "<span style=\"font-size:14pt\">",
+                                       "<span style=\"color:#000000;font-size:14pt\">", "</span></p>"}) {
+    for (std::size_t at = html.find(markup); at != std::string::npos; at = html.find(markup)) {
+      html.erase(at, markup.size());
+    }
+  }
+  return html;
+}
+
+TEST(richtext_html, keeps_lines_spaces_and_tabs_without_css) {
+  const std::string tab = "<span style=\"mso-tab-count:1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>";
+  const std::pair<wide_view, std::string> cases[] = {
+      {u"", "<br>\n"},  // the default format's line
+      {u"a\r\n", "a\n<br>\n"},
+      {u"a\r\n\r\nb", "a\n<br>\nb\n"},
+      {u"a b", "a b\n"},
+      {u" a  b ", "&nbsp;a &nbsp;b&nbsp;\n"},
+      {u"a   \r\n  b", "a &nbsp;&nbsp;\n&nbsp; b\n"},
+      {u"a\tb \t c", "a" + tab + "b " + tab + " c\n"},
+      {u"a\vb \v", "a<br>b&nbsp;<br></span><br></p>\n"},
+      {u"a\fb", "a<br style=\"page-break-before:always\">b\n"},
+      {u"a\u0085 b", "a<br>&nbsp;b\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(lines_of(text), expected);
+}
+
+TEST(richtext_html, replaces_what_html_forbids_with_visible_characters) {
+  const std::pair<wide_view, std::string> cases[] = {
+      {u"\x01\x1F", "\xE2\x90\x81\xE2\x90\x9F\n"},    // control pictures
+      {std::u16string_view(u"\0", 1), "\xE2\x90\x80\n"},
+      {u"\x7F", "\xE2\x90\xA1\n"},
+      {u"\x80\x9F", "\xEF\xBF\xBD\xEF\xBF\xBD\n"},  // C1
+      {u"\uFDD0\uFFFE\U0001FFFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"},  // noncharacters
+      {u"\xD800x\xDC00", "\xEF\xBF\xBDx\xEF\xBF\xBD\n"},                      // lone surrogates
+      {u"\u00A0\u2028\U0010FFFD", "\xC2\xA0\xE2\x80\xA8\xF4\x8F\xBF\xBD\n"},  // allowed as they are
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(lines_of(text), expected);
 }
 
 }  // namespace

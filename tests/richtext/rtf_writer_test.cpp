@@ -20,13 +20,72 @@ using testing::rendered;
 TEST(richtext_rtf, writes_a_small_document_exactly) {
   document doc;
   fill(doc, {{u"a\u8D64", rendered()}, {u"\U0001F600", rendered(cfe_bold, 0x0000FF)}, {u"\r\n{\\}", rendered()}});
-  EXPECT_EQ(write_rtf(doc),
-            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
-            "{\\fonttbl{\\f0\\fnil\\fcharset1;}}\n"
+  EXPECT_EQ(write_rtf(doc, {"notes", "Tintweave 1.0"}),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1041\n"
+            "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial{\\*\\falt Liberation Sans};}"
+            "{\\f1\\fswiss\\fcharset128 MS UI Gothic;}}\n"
             "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"
-            "\\pard\\plain\\fs28\\cf1 a\\u-29340\\'3f\\cf2\\b\\u-10179\\'3f\\u-8704\\'3f\\cf1\\b0\\par\n"
-            "\\{\\\\\\}\n"
+            "{\\*\\generator Tintweave 1.0;}{\\info{\\title notes}}\n"
+            "\\viewkind4\\uc1\\pard\\plain\\langfe1041\\dbch\\af1\\loch"
+            "\\fs28\\cf1 a\\f1\\lang1041\\u-29340\\'3f\\f0\\lang1033\\cf2\\b\\u-10179\\'3f\\u-8704\\'3f\\cf1\\b0\\par\n"
+            "\\{\\\\\\}\\par\n"
             "}\n");
+}
+
+TEST(richtext_rtf, names_no_japanese_font_or_language_where_there_is_no_japanese) {
+  document doc;
+  fill(doc, {{u"plain", rendered(cfe_autocolor)}});
+  EXPECT_EQ(write_rtf(doc),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\n"
+            "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial{\\*\\falt Liberation Sans};}}\n"
+            "{\\colortbl;}\n"
+            "{\\*\\generator Tintweave;}\n"
+            "\\viewkind4\\uc1\\pard\\plain\\fs28 plain\\par\n"
+            "}\n");
+}
+
+// The body after the state set at its start, up to the final \par, for one
+// run of `text`.
+std::string body_of(wide_view text) {
+  document doc;
+  fill(doc, {{text, rendered(cfe_autocolor)}});
+  std::string rtf = write_rtf(doc);
+  std::size_t start = rtf.find("\\pard\\plain") + 11;
+  for (const std::string_view state : {"\\langfe1041\\dbch\\af1\\loch", "\\fs28", " "}) {
+    if (rtf.compare(start, state.size(), state) == 0) start += state.size();
+  }
+  return rtf.substr(start, rtf.rfind("\\par\n}") - start);
+}
+
+TEST(richtext_rtf, writes_controls_as_control_words_and_fallbacks_that_old_readers_can_show) {
+  const std::pair<wide_view, const char*> cases[] = {
+      {u"a\tb", "a\\tab b"},
+      {u"a\vb", "a\\line b"},
+      {u"a\fb", "a\\page b"},
+      {u"a\rb\r", "a\\par\nb\\par\n"},
+      {u"\x01\x1F\x7F", "\\u1\\'3f\\u31\\'3f\\u127\\'3f"},
+      {u"\u00E9\u20AC\u0178\u0100", "\\u233\\'e9\\u8364\\'80\\u376\\'9f\\u256\\'3f"},
+      {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
+      // Japanese stretches: full-width forms fall back to ASCII.
+      {u"\uFF01\uFF41\u3000\u3042", "\\f1\\lang1041\\fs28\\u-255\\'21\\u-191\\'61\\u12288\\'20\\u12354\\'3f"},
+      {u"x\u8D64\U00020000y", "x\\f1\\lang1041\\u-29340\\'3f\\u-10176\\'3f\\u-9216\\'3f\\f0\\lang1033 y"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(body_of(text), expected);
+}
+
+TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_document_are_read_back) {
+  EXPECT_EQ(body_of(u""), "");
+  EXPECT_EQ(body_of(u"a\r\n"), "a\\par\n");
+  EXPECT_EQ(body_of(u"\r\n\r\n"), "\\par\n\\par\n");
+  EXPECT_NE(write_rtf(document{}).find("\\pard\\plain\\par\n}\n"), std::string::npos);
+}
+
+TEST(richtext_rtf, escapes_the_title_and_the_generator) {
+  document doc;
+  const std::string rtf = write_rtf(doc, {"a{b}\\ \xC3\xA9\n;\xFF", "gen}"});
+  EXPECT_NE(rtf.find("{\\*\\generator gen\\};}{\\info{\\title a\\{b\\}\\\\ \\u233\\'e9\\u10\\'3f;\\u-3\\'3f}}"),
+            std::string::npos)
+      << rtf;
 }
 
 // Pure ASCII and balanced braces, skipping escaped characters.
@@ -56,12 +115,21 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   faced.dwMask |= cfm_face;
   document doc;
   fill(doc, {{u"}{\\\t\x01\x7F\u00FF\uFFFF\xD800", rendered(cfe_italic)},
-             {u"x}\r\n\U0010FFFF", faced},
+             {u"x}\r\n\U0010FFFF\u00E9", faced},
              {u"{{", rendered(cfe_autocolor)}});
-  const std::string rtf = write_rtf(doc);
+  const std::string rtf = write_rtf(doc, {"}{", "\\"});
   expect_ascii_and_balanced(rtf);
-  EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'3f;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'e9;}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\u-1\\'3f\\u-10240\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
+  EXPECT_NE(rtf.find("\\u233\\'3f"), std::string::npos) << "no Windows-1252 fallback in a Shift-JIS font";
+}
+
+TEST(richtext_rtf, separates_text_from_the_control_word_before_it_even_at_the_start) {
+  char_format twelve_points = rendered(cfe_autocolor);
+  twelve_points.yHeight = 240;
+  document doc;
+  fill(doc, {{u"abc", twelve_points}});
+  EXPECT_NE(write_rtf(doc).find("\\pard\\plain abc\\par"), std::string::npos) << write_rtf(doc);
 }
 
 TEST(richtext_rtf, writes_heights_as_half_points) {

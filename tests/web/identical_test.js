@@ -18,11 +18,13 @@ let scratch;
 // The native program's outputs for one file; null when it rejects the file.
 function native(file) {
   const out = (ext) => path.join(scratch, `out.${ext}`);
-  const run = spawnSync(program, [file, '-o', out('rtf')], { maxBuffer: 1 << 30 });
+  // From standard input, as the page has no file name to title its outputs with.
+  const input = fs.readFileSync(file);
+  const run = spawnSync(program, ['-', '-o', out('rtf')], { input, maxBuffer: 1 << 30 });
   if (run.status === 2) return null;
   assert.equal(run.status, 0, `${file}: ${run.stderr}`);
-  execFileSync(program, ['-q', file, '-o', out('html')]);
-  execFileSync(program, ['-q', file, '-o', out('txt')]);
+  execFileSync(program, ['-q', '-', '-o', out('html')], { input });
+  execFileSync(program, ['-q', '-', '-o', out('txt')], { input });
   const read = (ext) => fs.readFileSync(out(ext), 'utf8');
   return { console: run.stdout.toString('utf8'), rtf: read('rtf'), html: read('html'), text: read('txt') };
 }

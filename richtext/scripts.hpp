@@ -1,0 +1,62 @@
+#pragma once
+
+// What the writers know of characters: surrogate halves, the Japanese
+// script and the RTF fallback bytes, header-only so that a converter outside the library can share it.
+
+#include "text/wide_string.hpp"
+
+namespace tintweave::richtext::detail {
+
+constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether a UTF-16 unit is Japanese script, which the writers set in a
+// Japanese font and tag with the Japanese language: kana, CJK ideographs
+// (with the high surrogates of planes 2 and 3, which hold the rarer ones),
+// CJK symbols and punctuation, and the full-width and half-width forms. A
+// low surrogate has no script of its own: it goes with its high half.
+constexpr bool is_japanese(char16_t c) {
+  return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD840 && c <= 0xD87F);
+}
+
+// Calls on_piece(piece, japanese) for each maximal stretch of `text` that is
+// all Japanese or all not, never cutting a surrogate pair.
+template <typename OnPiece>
+void for_each_script_piece(wide_view text, OnPiece&& on_piece) {
+  std::size_t start = 0;
+  bool japanese = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (is_low_surrogate(text[i])) continue;
+    const bool here = is_japanese(text[i]);
+    if (here != japanese && i > start) {
+      on_piece(text.substr(start, i - start), japanese);
+      start = i;
+    }
+    japanese = here;
+  }
+  if (start < text.size()) on_piece(text.substr(start), japanese);
+}
+
+// Windows-1252's characters at 0x80..0x9F; 0 where it has none.
+constexpr char16_t windows_1252_high[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte an RTF reader without Unicode shows instead of \uN: the ASCII character of
+// a full-width form or of the ideographic space, and in a font of the
+// document's Windows-1252 code page that code page's byte; '?' otherwise.
+constexpr unsigned char rtf_fallback_byte(char16_t c, bool windows_1252) {
+  if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<unsigned char>(c - 0xFEE0);
+  if (c == 0x3000) return ' ';
+  if (windows_1252) {
+    if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+    for (unsigned char i = 0; i < 32; ++i) {
+      if (c != 0 && windows_1252_high[i] == c) return static_cast<unsigned char>(0x80 + i);
+    }
+  }
+  return '?';
+}
+
+}  // namespace tintweave::richtext::detail
