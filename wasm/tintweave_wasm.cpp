@@ -49,8 +49,9 @@ EMSCRIPTEN_KEEPALIVE long page_convert() {
   input = wide_string();
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
-  outputs[rtf] = richtext::write_rtf(doc);
-  outputs[html_page] = richtext::write_html(doc);
+  // Titled as the program titles a conversion of its standard input.
+  outputs[rtf] = richtext::write_rtf(doc, {.title = "Tintweave"});
+  outputs[html_page] = richtext::write_html(doc, {.title = "Tintweave"});
   outputs[html_fragment] = clipboard::html_fragment(doc);
   outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
   last_hit = info.hit;
