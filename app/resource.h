@@ -6,8 +6,11 @@
 #define IDS_ABOUTBOX 101
 #define IDD_TINTWEAVE_DIALOG 102
 #define IDR_MAINFRAME 128
+#define IDR_OUTPUT_MENU 129  // the output box's context menu
 #define IDC_INPUT 1000
 #define IDC_OUTPUT 1001
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_SELECT_ALL 0xE12A
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -1,5 +1,6 @@
 #include "app/tintweave_dlg.hpp"
 
+#include <commctrl.h>
 #include <richedit.h>
 
 #include <clocale>
@@ -8,6 +9,7 @@
 #include "app/about_dlg.hpp"
 #include "app/win32/wide.hpp"
 #include "app/win32/win_app.hpp"
+#include "clipboard/system_clipboard.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
 #include "diagnose/console_diagnostic.hpp"
@@ -32,6 +34,8 @@ const win::message_map& CTintweaveDlg::ThisMessageMap() {
       win::on_paint<&CTintweaveDlg::OnPaint>(),
       win::on_query_drag_icon<&CTintweaveDlg::OnQueryDragIcon>(),
       win::on_command<&CTintweaveDlg::OnConvert>(IDOK, BN_CLICKED),
+      win::on_command<&CTintweaveDlg::OnEditCopy>(ID_EDIT_COPY, 0),
+      win::on_command<&CTintweaveDlg::OnEditSelectAll>(ID_EDIT_SELECT_ALL, 0),
   };
   static const win::message_map map{&CDialog::ThisMessageMap(), entries};
   return map;
@@ -64,6 +68,10 @@ BOOL CTintweaveDlg::OnInitDialog() {
   // a long markup when pasted, and its rendering when inserted.
   SendDlgItemMessage(IDC_INPUT, EM_SETLIMITTEXT, 0, 0);
   SendDlgItemMessage(IDC_OUTPUT, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+
+  for (const int box : {IDC_INPUT, IDC_OUTPUT}) {
+    ::SetWindowSubclass(GetDlgItem(box), BoxProc, static_cast<UINT_PTR>(box), reinterpret_cast<DWORD_PTR>(this));
+  }
 
   const std::wstring sample = win::to_wstring(tintweave::sample_document);
   // For the C runtime's wide-to-multibyte conversions; the console writer
@@ -104,4 +112,72 @@ void CTintweaveDlg::OnConvert() {
   const std::wstring text = GetDlgItemText(IDC_INPUT);
   tintweave::convert_markup(win::to_wide_string(text), m_output);
   tintweave::diagnose::write_stop_diagnostic(tintweave::standard_console(), win::to_wide_string(text), "<input>");
+}
+
+void CTintweaveDlg::OnEditCopy() {
+  const tintweave::richtext::document selected = m_output.GetSelectedDocument();
+  if (selected.length() == 0) return;
+  std::string error;
+  if (!tintweave::clipboard::put_on_clipboard(tintweave::clipboard::make_rich_copy(selected), error)) {
+    ::MessageBeep(MB_ICONWARNING);
+  }
+}
+
+void CTintweaveDlg::OnEditSelectAll() { m_output.SendMessage(EM_SETSEL, 0, -1); }
+
+void CTintweaveDlg::ShowOutputMenu(LPARAM point) {
+  HMENU menus = ::LoadMenuW(win::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_OUTPUT_MENU));
+  if (menus == nullptr) return;
+  HMENU menu = ::GetSubMenu(menus, 0);
+  CHARRANGE selection{};
+  m_output.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  ::EnableMenuItem(menu, ID_EDIT_COPY, MF_BYCOMMAND | (selection.cpMin < selection.cpMax ? MF_ENABLED : MF_GRAYED));
+  POINT at{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+  if (point == -1) {
+    // From the keyboard (Shift+F10, the menu key): at the box's top left corner.
+    at = {0, 0};
+    ::ClientToScreen(m_output.m_hWnd, &at);
+  }
+  // The chosen command comes to the dialog as WM_COMMAND.
+  ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menus);
+}
+
+LRESULT CALLBACK CTintweaveDlg::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR dialog) {
+  auto* self = reinterpret_cast<CTintweaveDlg*>(dialog);
+  const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+  const bool output = id == IDC_OUTPUT;
+  switch (message) {
+    case WM_KEYDOWN:
+      if (ctrl && wParam == 'A') {
+        ::SendMessageW(box, EM_SETSEL, 0, -1);
+        return 0;
+      }
+      if (output && ctrl && (wParam == 'C' || wParam == VK_INSERT)) {
+        self->OnEditCopy();
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      // The characters Ctrl+A and Ctrl+C type: handled as keys above.
+      if (wParam == 0x01 || (output && wParam == 0x03)) return 0;
+      break;
+    case WM_COPY:
+      if (output) {
+        self->OnEditCopy();
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (output) {
+        self->ShowOutputMenu(lParam);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(box, BoxProc, id);
+      break;
+  }
+  return ::DefSubclassProc(box, message, wParam, lParam);
 }

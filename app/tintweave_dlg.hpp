@@ -22,9 +22,17 @@ class CTintweaveDlg : public win::CDialog {
   HCURSOR OnQueryDragIcon();
   // OK: converts the input box's markup; never ends the dialog.
   void OnConvert();
+  // Ctrl+C, Ctrl+Insert or the context menu's Copy in the output box: the
+  // selection goes on the clipboard as RTF, HTML and Unicode text.
+  void OnEditCopy();
+  void OnEditSelectAll();
 
   const win::message_map& GetMessageMap() const override { return ThisMessageMap(); }
   static const win::message_map& ThisMessageMap();
+
+  // Keys and the context menu of both boxes, ahead of the controls' own.
+  static LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR dialog);
+  void ShowOutputMenu(LPARAM point);
 
   win::CRichEditCtrl m_output;
   HICON m_icon;  // shared resource icon: not destroyed

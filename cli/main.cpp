@@ -10,6 +10,7 @@
 #include "cli/shown_name.hpp"
 #include "cli/standard_error.hpp"
 #include "cli/standard_streams.hpp"
+#include "clipboard/system_clipboard.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
@@ -141,6 +142,13 @@ int run(const std::vector<std::string>& args) {
     } else if (const done written = target->write(bytes); !written) {
       console.flush();
       print_error(written.error());
+      return exit_failed;
+    }
+  }
+  if (o.copy) {
+    if (std::string error; !clipboard::put_on_clipboard(clipboard::make_rich_copy(doc), error)) {
+      console.flush();
+      print_error(error);
       return exit_failed;
     }
   }

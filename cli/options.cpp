@@ -99,6 +99,10 @@ const std::vector<option_spec> option_table = {
      "its writer most likely did not mean (a colour in capitals,\n"
      "#fff, an end tag of another name, an unknown element, ...)",
      set_flag<&options::lint>},
+    {'\0', "copy", "",
+     "also put the rendered text on the clipboard: RTF, HTML\n"
+     "and text on Windows; HTML through wl-copy or xclip elsewhere",
+     set_flag<&options::copy>},
     {'\0', "strict", "",
      "exit 1 when the markup was not matched in full (with\n"
      "--lint, also when a note was printed)",

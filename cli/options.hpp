@@ -22,6 +22,7 @@ struct options {
   bool fragment = false;  // HTML output without the page around it
   bool no_warnings = false;  // no warning on standard error for a text not matched in full
   bool lint = false;         // notes on standard error for what is accepted but likely not meant
+  bool copy = false;      // also put the rendered text on the system clipboard
   bool help = false;
   bool version = false;
 };

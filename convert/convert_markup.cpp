@@ -15,8 +15,10 @@ HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, co
   if (out.enabled()) write_parse_report(out, markup, info, result);
   result.drop_matches();
   if (options.tree_out) result.builder.dump(*options.tree_out);
-  render_document(result.builder, target, out);
+  console_writer& trace = options.trace_out ? *options.trace_out : out;
+  render_document(result.builder, target, trace);
   out.flush();
+  trace.flush();
   return info;
 }
 

@@ -11,6 +11,9 @@ struct conversion_options {
   // Where to print the document tree (the root's dump), between the report
   // and the trace; none when null. It may be the report's writer or another.
   console_writer* tree_out = nullptr;
+  // Where the rendering trace goes, when not after the report in `out`: the
+  // browser page shows the two in panes of their own.
+  console_writer* trace_out = nullptr;
 };
 
 // The OK command's work: print the input, parse it once, print the parse

@@ -23,7 +23,15 @@ struct parse_info {
 // not match: the enclosing elements fail in turn and the report shows where.
 // Each level costs stack in the matcher; parse() runs it on a thread whose
 // stack holds this many levels in every build type.
+#ifdef __EMSCRIPTEN__
+// In a browser the matcher's frames live on the JavaScript engine's own
+// stack, about 1 MB that no page can enlarge: two frames a level, which held
+// 6,093 levels in Chromium and 5,022 in Node. The page's module stops well
+// short of both.
+constexpr int max_nesting_depth = 4000;
+#else
 constexpr int max_nesting_depth = 10000;
+#endif
 
 // Parses the whole of `text` once with the markup grammar, calling a
 // match_recorder bound to `result` for every named match.

@@ -2,6 +2,7 @@
 
 #include "app/win32/window.hpp"
 #include "render/rich_edit.hpp"
+#include "richtext/document.hpp"
 
 namespace win {
 
@@ -14,6 +15,11 @@ class CRichEditCtrl final : public CWnd, public tintweave::rich_edit {
   void set_selection(tintweave::char_range range) override;
   void replace_selection(tintweave::wide_view text) override;
   void set_selection_format(const tintweave::char_format& format) override;
+
+  // The selected text with its formats as the control holds them now (the
+  // user may have edited the box since it was rendered). The selection and
+  // the scroll position are left as they were.
+  tintweave::richtext::document GetSelectedDocument();
 };
 
 }  // namespace win

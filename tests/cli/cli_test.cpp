@@ -69,6 +69,28 @@ TEST_F(cli, quiet_tree_prints_the_tree_alone) {
   EXPECT_EQ(run("-q --tree " + file("t.txt", "a<b>c</b>").string()).out, "<font>\n0 : text : a\n0 : <b>\n1 : text : c\n");
 }
 
+// --copy hands the HTML to the session's clipboard tool, played here by a
+// script that keeps what it was given.
+TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
+  file("t.txt", "<b>x</b> 日本語 😀");
+  const std::string fake = "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
+                           "chmod +x bin/xclip && ";
+  const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=:0 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.err, "");
+  EXPECT_EQ(read_file(dir / "args"), "-selection clipboard -t text/html\n");
+  const std::string html = read_file(dir / "copied");
+  EXPECT_EQ(html.rfind("<div", 0), 0u) << html;
+  EXPECT_NE(html.find("<b>x</b>"), std::string::npos) << html;
+  EXPECT_NE(html.find("日本語"), std::string::npos) << html;
+  EXPECT_NE(html.find("😀"), std::string::npos) << html;
+
+  const auto none = shell("mkdir -p empty && PATH=\"$PWD/empty\" DISPLAY= WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err,
+            "tintweave: --copy needs wl-copy (Wayland) or xclip (X11) and a session of that kind; neither was found\n");
+}
+
 TEST_F(cli, help_and_version) {
   const auto help = run("--help");
   EXPECT_EQ(help.status, 0);

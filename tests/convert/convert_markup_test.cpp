@@ -70,4 +70,14 @@ TEST(convert_markup, tree_dump_sits_between_report_and_trace) {
   EXPECT_NE(out.text.find("stopped at : \n\n<font>\n0 : <b>\n1 : text : x\nb tag, enter ...\n"), std::string::npos);
 }
 
+TEST(convert_markup, trace_out_takes_the_trace_and_the_two_parts_make_the_whole_output) {
+  recording_rich_edit control;
+  string_console report;
+  string_console trace;
+  convert_markup(wide_string(sample_document), control, report, {.trace_out = &trace});
+  EXPECT_EQ(report.text + trace.text, read_file(TINTWEAVE_TEST_DATA "/sample.out"));
+  EXPECT_EQ(report.text.substr(report.text.size() - 15), "stopped at : \n\n");
+  EXPECT_EQ(trace.text.rfind("text : 0\n", 0), 0u) << trace.text.substr(0, 40);
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+// Reading the selection back out of the control, for the rich copy.
+#include <richedit.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/win32/rich_edit_ctrl.hpp"
+#include "app/win32/wide.hpp"
+
+namespace win {
+namespace {
+
+using tintweave::richtext::document;
+
+// The properties a run of the copy keeps: those the document models.
+constexpr DWORD copied_mask =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_SIZE | CFM_CHARSET | CFM_FACE;
+
+// What the control reports for [first, last): dwMask holds the properties
+// that are the same throughout. Moves the selection.
+CHARFORMAT2W range_format(const CWnd& control, LONG first, LONG last) {
+  CHARRANGE range{first, last};
+  control.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  control.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+bool uniform(const CWnd& control, LONG first, LONG last) {
+  return (range_format(control, first, last).dwMask & copied_mask) == copied_mask;
+}
+
+// The length of the run of equal formats that starts at `first`, at most
+// `limit`: doubling steps, then halving, so a run of n characters costs
+// about 2 log n queries rather than n.
+LONG run_length(const CWnd& control, LONG first, LONG limit) {
+  LONG good = 1;  // [first, first + good) is uniform
+  LONG bad = 0;   // [first, first + bad) is not, once found
+  for (LONG step = 1; good < limit; step *= 2) {
+    const LONG probe = std::min(good + step, limit);
+    if (!uniform(control, first, first + probe)) {
+      bad = probe;
+      break;
+    }
+    good = probe;
+  }
+  while (bad > good + 1) {
+    const LONG middle = good + (bad - good) / 2;
+    (uniform(control, first, first + middle) ? good : bad) = middle;
+  }
+  return good;
+}
+
+tintweave::char_format to_char_format(const CHARFORMAT2W& f) {
+  tintweave::char_format out{};
+  out.cbSize = sizeof out;
+  out.dwMask = copied_mask;
+  out.dwEffects = f.dwEffects;
+  out.yHeight = f.yHeight;
+  out.crTextColor = f.crTextColor;
+  out.bCharSet = f.bCharSet;
+  std::copy(std::begin(f.szFaceName), std::end(f.szFaceName), std::begin(out.szFaceName));
+  return out;
+}
+
+}  // namespace
+
+document CRichEditCtrl::GetSelectedDocument() {
+  CHARRANGE selection{};
+  SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  document doc;
+  if (selection.cpMin >= selection.cpMax) return doc;
+
+  std::wstring text(static_cast<std::size_t>(selection.cpMax - selection.cpMin) + 1, L'\0');
+  TEXTRANGEW range{selection, text.data()};
+  text.resize(static_cast<std::size_t>(SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
+  doc.set_text(to_wide_string(text));
+  // Positions of the control and of the document agree (a break is one
+  // character in both) as long as the text came back one unit a character.
+  const LONG end = selection.cpMin + static_cast<LONG>(doc.length());
+
+  // Finding the runs moves the selection: nothing is drawn meanwhile, and
+  // the selection and the view are put back afterwards.
+  POINT scroll{};
+  SendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+  SendMessage(WM_SETREDRAW, FALSE);
+  for (LONG first = selection.cpMin; first < end;) {
+    const LONG length = run_length(*this, first, end - first);
+    const CHARFORMAT2W format = range_format(*this, first, first + length);
+    const LONG at = first - selection.cpMin;
+    doc.set_selection({at, at + length});
+    doc.set_selection_format(to_char_format(format));
+    first += length;
+  }
+  SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+  SendMessage(WM_SETREDRAW, TRUE);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return doc;
+}
+
+}  // namespace win

@@ -1,0 +1,175 @@
+// The page: converts the markup box as it changes, keeps the markup in the
+// link's fragment, and saves or copies the result.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const markup = $('markup');
+  const result = $('result');
+  const status = $('status');
+  const notice = $('notice');
+  const link_key = '#markup=';
+  // Texts up to this many units convert on every key; longer ones when typing pauses.
+  const immediate_units = 20000;
+  const pause_ms = 250;
+  // The panes show this many characters of the report and of the trace:
+  // laying out megabytes of them would hold the page for seconds.
+  const pane_units = 400000;
+
+  let core = null;  // { convert, sample, max_nesting_depth } once compiled
+  let last = null;  // the last conversion
+  let timer = 0;
+
+  function markup_from_link() {
+    if (!location.hash.startsWith(link_key)) return null;
+    try {
+      return decodeURIComponent(location.hash.slice(link_key.length));
+    } catch (e) {
+      return null;  // not percent-encoded UTF-8: keep what the box holds
+    }
+  }
+
+  function update_link(text) {
+    const url = location.pathname + location.search + link_key + encodeURIComponent(text);
+    try {
+      history.replaceState(null, '', url);
+    } catch (e) {
+      // Longer than the browser takes for a link: the link keeps the last one that fitted.
+    }
+  }
+
+  function show_status(r, units) {
+    status.className = r.stop < 0 ? '' : r.hit ? 'partial' : 'error';
+    status.textContent = r.stop < 0
+      ? 'Matched in full.'
+      : `Not matched in full: matching stopped at offset ${r.stop} of ${units} (UTF-16 units).`;
+  }
+
+  function show_pane(id, text) {
+    $(id).textContent = text.length <= pane_units ? text
+      : `${text.slice(0, pane_units)}\n… and ${(text.length - pane_units).toLocaleString('en')} characters more: ` +
+        'Download report holds it all.\n';
+  }
+
+  function convert() {
+    clearTimeout(timer);
+    timer = 0;
+    if (!core) return;
+    const text = markup.value;
+    try {
+      last = core.convert(text);
+    } catch (e) {
+      // A browser whose stack is smaller than this page expects: the core's
+      // state is lost, so it is compiled afresh.
+      last = null;
+      core = null;
+      status.className = 'error';
+      status.textContent = 'This text is nested too deeply for this browser. The converter is restarting.';
+      start();
+      return;
+    }
+    // The writer escapes every character of the text: the fragment is markup of ours only.
+    result.innerHTML = last.fragment;
+    show_pane('report', last.report);
+    show_pane('trace', last.trace);
+    show_status(last, text.length);
+    last.console = last.report + last.trace;
+    result.dataset.conversions = String(Number(result.dataset.conversions || 0) + 1);
+  }
+
+  function on_input() {
+    update_link(markup.value);
+    if (markup.value.length <= immediate_units) {
+      convert();
+    } else {
+      clearTimeout(timer);
+      timer = setTimeout(convert, pause_ms);
+    }
+  }
+
+  function tell(message) {
+    notice.textContent = message;
+  }
+
+  function download(name, type, output) {
+    if (!last) return;
+    const url = URL.createObjectURL(new Blob([last[output]], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    tell(`Saved ${name}.`);
+  }
+
+  // The copy command with its data set by hand: for browsers without the
+  // asynchronous clipboard, or that refuse it to this page.
+  function copy_by_command(items) {
+    const on_copy = (event) => {
+      for (const type in items) event.clipboardData.setData(type, items[type]);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', on_copy);
+    try {
+      return document.execCommand('copy');
+    } finally {
+      document.removeEventListener('copy', on_copy);
+    }
+  }
+
+  async function copy(items, done) {
+    try {
+      const blobs = {};
+      for (const type in items) blobs[type] = new Blob([items[type]], { type });
+      await navigator.clipboard.write([new ClipboardItem(blobs)]);
+    } catch (e) {
+      if (!copy_by_command(items)) {
+        tell('The browser did not allow copying.');
+        return;
+      }
+    }
+    tell(done);
+  }
+
+  function start() {
+    Tintweave.load().then((loaded) => {
+      core = loaded;
+      $('limits').textContent = core.max_nesting_depth.toLocaleString('en');
+      const linked = markup_from_link();
+      if (linked !== null) {
+        markup.value = linked;
+      } else if (!markup.value) {
+        markup.value = core.sample;
+      }
+      convert();
+    }, (error) => {
+      status.className = 'error';
+      status.textContent = `The converter could not start: ${error}`;
+    });
+  }
+
+  markup.addEventListener('input', on_input);
+  window.addEventListener('hashchange', () => {
+    const linked = markup_from_link();
+    if (linked !== null && linked !== markup.value) {
+      markup.value = linked;
+      convert();
+    }
+  });
+  $('save-rtf').addEventListener('click', () => download('tintweave.rtf', 'application/rtf', 'rtf'));
+  $('save-html').addEventListener('click', () => download('tintweave.html', 'text/html', 'html'));
+  $('save-text').addEventListener('click', () => download('tintweave.txt', 'text/plain', 'text'));
+  $('save-report').addEventListener('click', () => {
+    if (last) download('tintweave-report.txt', 'text/plain', 'console');
+  });
+  $('copy').addEventListener('click', () => {
+    if (last) copy({ 'text/html': last.fragment, 'text/plain': last.text }, 'Copied as rich text.');
+  });
+  $('copy-link').addEventListener('click', () => {
+    update_link(markup.value);
+    copy({ 'text/plain': location.href }, 'Copied the link.');
+  });
+  start();
+})();
