@@ -96,7 +96,9 @@ TEST(rtf_read_back, the_control_reads_the_written_rtf_as_the_document) {
       const CHARFORMAT2W format = app_test::range_format(control, first, last);
       EXPECT_EQ(format.dwMask & compared_mask, compared_mask) << "the control's run is not uniform";
       EXPECT_EQ(format.dwEffects & compared_effects, run.format.dwEffects & compared_effects);
-      if (!(run.format.dwEffects & CFE_AUTOCOLOR)) EXPECT_EQ(format.crTextColor, run.format.crTextColor);
+      if (!(run.format.dwEffects & CFE_AUTOCOLOR)) {
+        EXPECT_EQ(format.crTextColor, run.format.crTextColor);
+      }
       EXPECT_EQ(format.yHeight, run.format.yHeight);
     }
     // Each character's font: Japanese in the Japanese face and character
