@@ -12,6 +12,7 @@
 #include "clipboard/system_clipboard.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
+#include "diagnose/console_diagnostic.hpp"
 
 namespace {
 
@@ -110,6 +111,7 @@ HCURSOR CTintweaveDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); 
 void CTintweaveDlg::OnConvert() {
   const std::wstring text = GetDlgItemText(IDC_INPUT);
   tintweave::convert_markup(win::to_wide_string(text), m_output);
+  tintweave::diagnose::write_stop_diagnostic(tintweave::standard_console(), win::to_wide_string(text), "<input>");
 }
 
 void CTintweaveDlg::OnEditCopy() {

@@ -8,11 +8,14 @@
 #include "cli/output_file.hpp"
 #include "cli/read_input.hpp"
 #include "cli/shown_name.hpp"
+#include "cli/standard_error.hpp"
 #include "cli/standard_streams.hpp"
 #include "clipboard/system_clipboard.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
+#include "diagnose/diagnose_markup.hpp"
+#include "diagnose/run_table.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
@@ -36,6 +39,12 @@ void print_error(const std::string& message) {
   std::fflush(stderr);
 }
 
+// The input as diagnostics and the run table name it.
+std::string input_name(const options& o) {
+  if (!o.input) return "<sample>";
+  return *o.input == "-" ? "<stdin>" : *o.input;
+}
+
 // The document's title: the input file's name without its folder and
 // extension, as messages show it; the program's name for the built-in sample
 // and for standard input, which have no name.
@@ -45,8 +54,10 @@ std::string title_of(const options& o) {
   return stem.empty() ? "Tintweave" : shown_name(std::string(stem.begin(), stem.end()));
 }
 
-std::string render_as(const options& o, const richtext::document& doc) {
+std::string render_as(const options& o, const richtext::document& doc, const diagnose::run_table& table) {
   switch (resolve_format(o)) {
+    case output_format::json:
+      return diagnose::write_run_table(table);
     case output_format::rtf:
       return richtext::write_rtf(doc, {.title = title_of(o)});
     case output_format::html:
@@ -109,11 +120,23 @@ int run(const std::vector<std::string>& args) {
   null_console quiet;
   console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
+  diagnose::run_recorder recorder(doc);
+  const bool json = o.output && resolve_format(o) == output_format::json;
+  // The markup is read once more after the conversion for what goes to
+  // standard error; only then does it need a copy of its own.
+  const bool diagnosing = !o.no_warnings || o.lint || json;
+  wide_string converted = diagnosing ? markup : std::move(markup);  // else `markup` is not read again
   // --tree prints even with --quiet: the tree is neither report nor trace.
-  const auto info = convert_markup(std::move(markup), doc, out, {o.dump_tree ? &console : nullptr});
+  const auto info = convert_markup(std::move(converted), recorder, out, {o.dump_tree ? &console : nullptr});
+  diagnose::diagnosis found;
+  if ((!info.full && !o.no_warnings) || o.lint || json) {
+    found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
+  }
 
   if (o.output) {
-    const std::string bytes = render_as(o, doc);
+    const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),
+                                    &found.text_sources, &found.diagnostics};
+    const std::string bytes = render_as(o, doc, table);
     if (to_stdout) {
       console << bytes;
     } else if (const done written = target->write(bytes); !written) {
@@ -130,7 +153,16 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (o.preview) console << richtext::write_ansi(doc);
-  return finish(console, o.strict && !info.full ? exit_not_full : exit_converted);
+  const int status = finish(console, o.strict && (!info.full || found.lint_notes > 0) ? exit_not_full : exit_converted);
+
+  // After the conversion's output: lint notes, then the warning and its notes unless silenced.
+  auto& shown = found.diagnostics;
+  if (o.no_warnings) shown.resize(found.lint_notes);
+  if (!shown.empty()) {
+    write_standard_error(
+        diagnose::format_diagnostics(markup, shown, shown_name(input_name(o)), standard_error_takes_colour()));
+  }
+  return status;
 }
 
 // What cannot be foreseen (memory exhausted on any thread, no thread for the

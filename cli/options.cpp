@@ -13,6 +13,7 @@ std::optional<output_format> format_named(std::string_view name) {
   if (name == "html") return output_format::html;
   if (name == "text" || name == "txt") return output_format::text;
   if (name == "ansi") return output_format::ansi;
+  if (name == "json") return output_format::json;
   return std::nullopt;
 }
 
@@ -39,7 +40,7 @@ std::string set_output(options& o, std::string_view value) {
 
 std::string set_format(options& o, std::string_view value) {
   const auto format = format_named(value);
-  if (!format) return "unknown format '" + shown_name(value) + "': use rtf, html, text or ansi";
+  if (!format) return "unknown format '" + shown_name(value) + "': use rtf, html, text, ansi or json";
   o.format = *format;
   return {};
 }
@@ -69,9 +70,13 @@ const std::vector<option_spec> option_table = {
     {'o', "output", "P",
      "also write the rendered rich text to P ('-' = standard\n"
      "output); the format follows the extension: .rtf .html\n"
-     ".htm .txt; standard output gets RTF unless -f says",
+     ".htm .txt .json; standard output gets RTF unless -f says",
      set_output},
-    {'f', "format", "F", "rtf | html | text | ansi (overrides the extension)", set_format},
+    {'f', "format", "F",
+     "rtf | html | text | ansi | json (overrides the extension);\n"
+     "json: the text runs with their formatting and their place\n"
+     "in the markup, the stop point and the diagnostics",
+     set_format},
     {'\0', "fragment", "",
      "with HTML output: only the content, without the page\n"
      "around it (for pasting into a template)",
@@ -85,11 +90,23 @@ const std::vector<option_spec> option_table = {
      "print the rendered text with terminal styles and colours\n"
      "(control characters shown as ^X)",
      set_flag<&options::preview>},
+    {'w', "no-warning", "",
+     "no warning on standard error when the markup is not\n"
+     "matched in full (printed by default, also with -q)",
+     set_flag<&options::no_warnings>},
+    {'\0', "lint", "",
+     "also note on standard error what the markup accepts but\n"
+     "its writer most likely did not mean (a colour in capitals,\n"
+     "#fff, an end tag of another name, an unknown element, ...)",
+     set_flag<&options::lint>},
     {'\0', "copy", "",
      "also put the rendered text on the clipboard: RTF, HTML\n"
      "and text on Windows; HTML through wl-copy or xclip elsewhere",
      set_flag<&options::copy>},
-    {'\0', "strict", "", "exit 1 when the markup was not matched in full", set_flag<&options::strict>},
+    {'\0', "strict", "",
+     "exit 1 when the markup was not matched in full (with\n"
+     "--lint, also when a note was printed)",
+     set_flag<&options::strict>},
     {'h', "help", "", "show this help and exit", set_flag<&options::help>},
     {'\0', "version", "", "show the version and exit", set_flag<&options::version>},
 };
@@ -169,6 +186,7 @@ output_format resolve_format(const options& o) {
   if (ext == ".rtf") return output_format::rtf;
   if (ext == ".html" || ext == ".htm") return output_format::html;
   if (ext == ".txt") return output_format::text;
+  if (ext == ".json") return output_format::json;
   return output_format::none;
 }
 
@@ -203,6 +221,10 @@ const std::string& usage_text() {
       }
     }
     t +=
+        "\n"
+        "Diagnostics go to standard error as FILE:LINE:COLUMN: warning: or note:\n"
+        "with the source line and a caret; in colour on a terminal unless\n"
+        "NO_COLOR is set. FILE is <stdin> for '-' and <sample> without FILE.\n"
         "\n"
         "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
         "2 failed: a usage error, unreadable input, or output that could not be\n"

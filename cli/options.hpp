@@ -9,7 +9,7 @@
 
 namespace tintweave::cli {
 
-enum class output_format { none, rtf, html, text, ansi };
+enum class output_format { none, rtf, html, text, ansi, json };
 
 struct options {
   std::optional<std::string> input;   // a path, "-" for standard input, or none for the sample
@@ -20,6 +20,8 @@ struct options {
   bool dump_tree = false;
   bool preview = false;
   bool fragment = false;  // HTML output without the page around it
+  bool no_warnings = false;  // no warning on standard error for a text not matched in full
+  bool lint = false;         // notes on standard error for what is accepted but likely not meant
   bool copy = false;      // also put the rendered text on the system clipboard
   bool help = false;
   bool version = false;

@@ -1,6 +1,6 @@
 // Fuzz target over the whole conversion: parse, report, tree, rendering into
-// richtext::document and every writer, checking properties that must hold
-// for any input. Input: UTF-8 text, or, after a leading 'U', raw UTF-16 LE
+// richtext::document and every writer, then the diagnostics and the run
+// table, checking properties that must hold for any input. Input: UTF-8 text, or, after a leading 'U', raw UTF-16 LE
 // code units (lone surrogates and NUL included).
 #include <algorithm>
 #include <cstddef>
@@ -15,11 +15,14 @@
 #include "markup/parse_result.hpp"
 #include "render/render_document.hpp"
 #include "convert/parse_report.hpp"
+#include "diagnose/diagnose_markup.hpp"
+#include "diagnose/run_table.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tests/support/json_reader.hpp"
 #include "tests/support/reference_grammar.hpp"
 #include "text/utf.hpp"
 
@@ -77,6 +80,149 @@ void check_against_reference(const wide_string& markup, const HHtmlParser::parse
   require(tree.text == expected_tree.text, "the reference grammar builds the same tree");
 }
 
+// The diagnostics' own reading of the grammar finds the same matches at the
+// same places, and stops where the parser stops, with a fault exactly when
+// the text is not matched in full.
+class token_log final : public diagnose::token_sink {
+ public:
+  void on_token(const diagnose::token& t) override { tokens.push_back(t); }
+  std::vector<diagnose::token> tokens;
+};
+
+void check_scan(wide_view markup, const HHtmlParser::parse_info& info, const parse_result& result) {
+  token_log log;
+  const auto scan = diagnose::scan_markup(markup, &log);
+  require(scan.stop == info.stop && scan.hit == info.hit, "the diagnostic reading stops where the parser does");
+  require(scan.fault.has_value() == !info.full, "a fault is found exactly when the text is not matched in full");
+  require(log.tokens.size() == result.names.size(), "the diagnostic reading reports as many matches");
+  for (std::size_t i = 0; i < log.tokens.size(); ++i) {
+    const auto& t = log.tokens[i];
+    require(static_cast<std::size_t>(t.kind) == static_cast<std::size_t>(result.names.code(i)) &&
+                t.offset == static_cast<std::size_t>(result.values[i].data() - markup.data()) &&
+                t.length == result.values[i].size(),
+            "the diagnostic reading reports each match at the parser's place");
+  }
+}
+
+// Line and column counted afresh: LF, CR LF and a lone CR end a line; a surrogate pair is one column.
+std::pair<double, double> line_and_column(wide_view text, std::size_t offset) {
+  double line = 1;
+  double column = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      ++column;  // the pair ends the line at its LF
+    } else if (text[i] == u'\r' || text[i] == u'\n') {
+      ++line;
+      column = 1;
+    } else if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+// The text runs in the order rendering inserts them, as the tree holds them.
+std::vector<const text_node*> text_runs(const tree_builder& tree) {
+  std::vector<const text_node*> runs;
+  std::vector<const node*> pending{tree.root().first_child()};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    if (!n) continue;
+    pending.push_back(n->next_sibling());
+    if (n->kind == node_kind::text) {
+      runs.push_back(static_cast<const text_node*>(n));
+    } else {
+      pending.push_back(n->first_child());
+    }
+  }
+  return runs;
+}
+
+std::string colour_text(colorref c) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", red_of(c), green_of(c), blue_of(c));
+  return buffer;
+}
+
+// The diagnostic and the run table put the stop where the report does; the
+// run table is valid JSON whose runs are the tree's, at the tree's places,
+// and, joined where neighbours look the same, the document's runs.
+void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info& info, const tree_builder& tree) {
+  richtext::document doc;
+  diagnose::run_recorder recorder(doc);
+  string_console trace;
+  render_document(tree, recorder, trace);
+  const auto found = diagnose::diagnose_markup(markup, info, {.lint = true, .text_sources = true});
+  const auto [line, column] = line_and_column(markup, info.stop);
+  const std::string where = std::to_string(static_cast<long>(line)) + ":" + std::to_string(static_cast<long>(column));
+  if (!info.full) {
+    const std::string shown = diagnose::format_diagnostics(markup, found.diagnostics, "<fuzz>", false);
+    const std::string rest = to_utf8(wide_view(markup).substr(info.stop));
+    std::size_t characters = 0;
+    for (const char c : rest) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    // Header lines are the ones that start with the file name (source lines
+    // start with two spaces); exactly one is the warning.
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; at < shown.size(); at = shown.find('\n', at) + 1) {
+      const std::string line = shown.substr(at, shown.find('\n', at) - at);
+      if (line.rfind("<fuzz>:", 0) != 0) continue;
+      const std::size_t end = line.find(": ", line.find(':', 7) + 1);
+      if (line.compare(end, 11, ": warning: ") != 0) continue;
+      ++warnings;
+      require(line.substr(7, end - 7) == where, "the warning stands at the report's stop point");
+      const std::string count = "; " + std::to_string(characters) + (characters == 1 ? " character" : " characters") +
+                                " after this point were not matched";
+      require(line.ends_with(count), "the warning counts the characters of the stop line");
+    }
+    require(warnings == 1, "one warning for a text not matched in full");
+  }
+
+  const diagnose::run_table table{"<fuzz>", markup, info, &doc, &recorder.runs(), &found.text_sources,
+                                  &found.diagnostics};
+  const auto json = testing::json_reader::read(diagnose::write_run_table(table));
+  require(json.has_value(), "the run table is valid JSON");
+  const auto& stop = (*json)["stop"];
+  require(stop["offset"].number == static_cast<double>(info.stop) && stop["line"].number == line &&
+              stop["column"].number == column,
+          "the run table's stop is the report's stop point");
+
+  const auto& runs = (*json)["runs"].items;
+  const auto tree_runs = text_runs(tree);
+  require(runs.size() == tree_runs.size(), "one run per text run of the tree");
+  std::vector<std::pair<std::string, std::string>> joined;  // text, look
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& source = runs[i]["source"];
+    require(source["offset"].number == static_cast<double>(tree_runs[i]->offset()) &&
+                source["length"].number == static_cast<double>(tree_runs[i]->length()),
+            "each run's source is its text node's place in the markup");
+    const std::string look = std::string(runs[i]["bold"].boolean ? "b" : "") + (runs[i]["italic"].boolean ? "i" : "") +
+                             (runs[i]["underline"].boolean ? "u" : "") + (runs[i]["strike"].boolean ? "s" : "") +
+                             runs[i]["color"].text;
+    if (!joined.empty() && joined.back().second == look) {
+      joined.back().first += runs[i]["text"].text;
+    } else {
+      joined.emplace_back(runs[i]["text"].text, look);
+    }
+  }
+  const auto doc_runs = doc.runs();
+  require(joined.size() == doc_runs.size(), "the runs joined are the document's runs");
+  std::string all_text;
+  for (std::size_t i = 0; i < joined.size(); ++i) {
+    const auto& f = doc_runs[i].format;
+    wide_string text(doc.text().substr(doc_runs[i].start, doc_runs[i].length));
+    for (char16_t& c : text) c = c == u'\r' ? u'\n' : c;
+    const std::string look = std::string(f.dwEffects & cfe_bold ? "b" : "") + (f.dwEffects & cfe_italic ? "i" : "") +
+                             (f.dwEffects & cfe_underline ? "u" : "") + (f.dwEffects & cfe_strikeout ? "s" : "") +
+                             colour_text(f.crTextColor);
+    require(joined[i].first == to_utf8(text) && joined[i].second == look, "each joined run is the document's run");
+    all_text += joined[i].first;
+  }
+#ifndef _WIN32
+  require(all_text == richtext::write_text(doc), "the runs' text is what the text writer writes");
+#endif
+}
+
 void check_rtf(const std::string& rtf) {
   long depth = 0;
   bool escaped = false;
@@ -129,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(info.full == (info.hit && info.stop == markup.size()), "full means hit up to the end");
   require(result.builder.depth() >= 1, "the root stays open");
   check_against_reference(markup, info, result);
+  check_scan(markup, info, result);
 
   string_console out;
   write_parse_report(out, markup, info, result);
@@ -136,6 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   richtext::document doc;
   render_document(result.builder, doc, out);
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");
+
+  check_diagnostics(markup, info, result.builder);
 
   check_rtf(richtext::write_rtf(doc));
   check_html(richtext::write_html(doc), doc);

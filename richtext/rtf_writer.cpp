@@ -1,6 +1,7 @@
 #include "richtext/rtf_writer.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -85,7 +86,8 @@ class rtf_output {
   }
   void control(std::string_view word, long parameter) {
     out_ += word;
-    out_ += std::to_string(parameter);
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, parameter).ptr);
     open_word_ = true;
   }
   void raw(std::string_view text) {
@@ -116,7 +118,22 @@ class rtf_output {
     character(c);
   }
   void text(wide_view text) {
-    for (const char16_t c : text) unit(c);
+    for (std::size_t i = 0; i < text.size();) {
+      // A stretch of plain ASCII goes in at once; each other unit on its own.
+      const std::size_t plain = plain_length(text.substr(i));
+      if (plain == 0) {
+        unit(text[i++]);
+        continue;
+      }
+      if (open_word_) out_ += ' ';
+      const std::size_t at = out_.size();
+      out_.resize(at + plain);
+      std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
+                     text.begin() + static_cast<std::ptrdiff_t>(i + plain), out_.begin() + static_cast<std::ptrdiff_t>(at),
+                     [](char16_t c) { return static_cast<char>(c); });
+      open_word_ = false;
+      i += plain;
+    }
   }
   // Text of a destination such as a title or a face name, where a break or a
   // tab has no place: every control character as \uN.
@@ -125,6 +142,15 @@ class rtf_output {
   }
 
  private:
+  // Printable ASCII that stands for itself in RTF.
+  static bool plain(char16_t c) { return c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}'; }
+  // How many units at the start of `text` are plain.
+  static std::size_t plain_length(wide_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && plain(text[n])) ++n;
+    return n;
+  }
+
   void character(char16_t c) {
     switch (c) {
       case u'\\':
@@ -148,12 +174,16 @@ class rtf_output {
     // take for the end of the file. The fallback byte is written in hex:
     // some readers take a bare '?' for the control word's delimiter and then
     // skip the character after it.
-    control("\\u", static_cast<std::int16_t>(c));
+    // Formatted in place and appended at once: Japanese text is mostly these.
     constexpr char digits[] = "0123456789abcdef";
     const unsigned char fallback = detail::rtf_fallback_byte(c, windows_1252_);
-    out_ += "\\'";
-    out_ += digits[fallback >> 4];
-    out_ += digits[fallback & 0xF];
+    char escape[16] = "\\u";
+    char* p = std::to_chars(escape + 2, escape + 8, static_cast<std::int16_t>(c)).ptr;
+    *p++ = '\\';
+    *p++ = '\'';
+    *p++ = digits[fallback >> 4];
+    *p++ = digits[fallback & 0xF];
+    out_.append(escape, p);
     open_word_ = false;
   }
 
@@ -161,6 +191,25 @@ class rtf_output {
   bool open_word_ = false;
   bool windows_1252_ = true;
 };
+
+// At least the size of the body that write_rtf writes for `runs`: a plain
+// character takes one byte, any other unit at most 12 (\u-32768\'3f, or a
+// control word and the space a plain character after it needs), and each
+// piece of one format and script at most 80 bytes of control words. Reserving it once keeps the
+// output from growing by doubling, which would hold it twice at the peak.
+std::size_t body_size_bound(wide_view text, const std::vector<format_run>& runs) {
+  std::size_t bytes = 0;
+  std::size_t pieces = runs.size();
+  bool japanese = false;
+  for (const char16_t c : text) {
+    bytes += (c >= 0x20 && c < 0x7F) ? 1 : 12;
+    if (detail::is_japanese(c) != japanese) {
+      japanese = !japanese;
+      ++pieces;
+    }
+  }
+  return bytes + 80 * pieces;
+}
 
 }  // namespace
 
@@ -176,6 +225,8 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   }
 
   std::string out;
+  out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * colors.values().size() +
+              body_size_bound(text, runs));
   rtf_output rtf(out);
   rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
   rtf.control("\\deflang", english);
@@ -226,6 +277,8 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   long color = 0;
   long language = english;
   std::uint32_t effects = 0;
+  colorref last_color = colors.values().empty() ? 0 : colors.values().front();
+  long last_color_number = 1;
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, std::string_view on, std::string_view off) {
     if ((wanted & bit) != (effects & bit)) rtf.control(wanted & bit ? on : off);
   };
@@ -239,7 +292,12 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
       }
       if (const long want = japanese ? japanese_language : english; want != language) rtf.control("\\lang", language = want);
       if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
-      const long want_color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
+      // Neighbouring runs mostly share a colour: look it up only when it changes.
+      if (has_color(f) && f.crTextColor != last_color) {
+        last_color = f.crTextColor;
+        last_color_number = static_cast<long>(colors.number(last_color)) + 1;
+      }
+      const long want_color = has_color(f) ? last_color_number : 0;
       if (want_color != color) rtf.control("\\cf", color = want_color);
       toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
       toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");

@@ -215,3 +215,102 @@ TEST_F(cli, unwritable_output_fails_before_any_output) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text not matched in full, on three lines with CR LF.
+const std::string partial_page = "one\r\ntwo <b>x</b>\r\nthen a/b and <i>more</i>";
+const std::string partial_warning =
+    "page.txt:3:7: warning: '/' cannot appear in text outside a tag; 18 characters after this point were not matched\n"
+    "  then a/b and <i>more</i>\n"
+    "        ^\n";
+
+TEST_F(cli, diagnostic_on_standard_error_names_the_file_as_given) {
+  file("page.txt", partial_page);
+  const auto r = run("page.txt");
+  EXPECT_EQ(r.status, 0) << "the exit status does not change";
+  EXPECT_EQ(r.err, partial_warning);
+  EXPECT_NE(r.out.find("stopped at : /b and <i>more</i>\n"), std::string::npos) << "the report is unchanged";
+  EXPECT_EQ(run("-q page.txt").err, partial_warning) << "the diagnostic is not the report: -q keeps it";
+  EXPECT_EQ(run("--strict -q page.txt").status, 1);
+}
+
+TEST_F(cli, diagnostic_names_standard_input_and_quotes_a_name_with_controls) {
+  const auto r = run("-q -", file("page.txt", partial_page).string());
+  EXPECT_EQ(r.err.rfind("<stdin>:3:7: warning: ", 0), 0u) << r.err;
+  file("a\nb.txt", "x/y");
+  const auto quoted = run("-q 'a\nb.txt'");
+  EXPECT_EQ(quoted.err.rfind("\"a\\nb.txt\":1:2: warning: ", 0), 0u) << quoted.err;
+}
+
+TEST_F(cli, no_warnings_silences_the_diagnostic) {
+  file("page.txt", partial_page);
+  for (const char* option : {"-w", "--no-warning"}) {
+    const auto r = run(std::string("-q ") + option + " page.txt");
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.err, "") << option;
+  }
+}
+
+TEST_F(cli, a_text_matched_in_full_prints_nothing_on_standard_error) {
+  EXPECT_EQ(run("-q --lint").err, "") << "the sample has nothing to note";
+  EXPECT_EQ(run("-q " + file("full.txt", "a<b>x</b>").string()).err, "");
+}
+
+TEST_F(cli, lint_notes_and_strict) {
+  file("lint.txt", "<font color=Red>x</font>");
+  const std::string note =
+      "lint.txt:1:13: note: colour 'Red' is not 'red': colour names are case-sensitive, so it is rendered black\n"
+      "  <font color=Red>x</font>\n"
+      "              ^\n";
+  const auto r = run("-q --lint lint.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, note);
+  EXPECT_EQ(run("-q --lint --strict lint.txt").status, 1) << "a lint note fails a strict run";
+  EXPECT_EQ(run("-q --strict lint.txt").status, 0) << "without --lint nothing is judged";
+  EXPECT_EQ(run("-q lint.txt").err, "");
+  file("both.txt", "<B>x</B> a/b");
+  const auto both = run("-q -w --lint both.txt");
+  EXPECT_EQ(both.err.find("warning"), std::string::npos) << "-w keeps the lint notes only: " << both.err;
+  EXPECT_EQ(both.err.rfind("both.txt:1:2: note: <B> is not <b>", 0), 0u) << both.err;
+}
+
+// Colour only on a terminal, and not with NO_COLOR: run under a pseudo-terminal.
+TEST_F(cli, colour_on_a_terminal_unless_no_color) {
+  file("page.txt", partial_page);
+  const auto on_terminal = [&](const std::string& environment) {
+    const std::string command = "cd '" + dir.string() + "' && " + environment + " script -qec \"'" TINTWEAVE_EXE
+                                "' -q page.txt\" /dev/null >'" + (dir / "tty").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return read_file(dir / "tty");
+  };
+  const std::string coloured = on_terminal("NO_COLOR=");
+  EXPECT_NE(coloured.find("\x1b[1;35mwarning:\x1b[0m"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[1;32m^\x1b[0m"), std::string::npos) << coloured;
+  const std::string plain = on_terminal("NO_COLOR=1");
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+  EXPECT_NE(plain.find("page.txt:3:7: warning: "), std::string::npos) << plain;
+}
+
+TEST_F(cli, json_run_table_by_extension_and_by_format) {
+  file("page.txt", "a<b>x\r\ny</b>c/d");
+  const std::string expected =
+      "{\"input\": \"page.txt\", \"full\": false,\n"
+      " \"stop\": {\"offset\": 13, \"line\": 2, \"column\": 7}, \"unmatched\": 2,\n"
+      " \"runs\": [\n"
+      "  {\"text\": \"a\", \"bold\": false, \"italic\": false, \"underline\": false, \"strike\": false, "
+      "\"color\": \"#000000\", \"source\": {\"offset\": 0, \"length\": 1, \"line\": 1, \"column\": 1}},\n"
+      "  {\"text\": \"x\\ny\", \"bold\": true, \"italic\": false, \"underline\": false, \"strike\": false, "
+      "\"color\": \"#000000\", \"source\": {\"offset\": 4, \"length\": 4, \"line\": 1, \"column\": 5}},\n"
+      "  {\"text\": \"c\", \"bold\": false, \"italic\": false, \"underline\": false, \"strike\": false, "
+      "\"color\": \"#000000\", \"source\": {\"offset\": 12, \"length\": 1, \"line\": 2, \"column\": 6}}],\n"
+      " \"diagnostics\": [\n"
+      "  {\"severity\": \"warning\", \"offset\": 13, \"line\": 2, \"column\": 7, \"message\": \"'/' cannot appear in "
+      "text outside a tag; 2 characters after this point were not matched\"}]}\n";
+  EXPECT_EQ(run("-q -o runs.json page.txt").status, 0);
+  EXPECT_EQ(read_file(dir / "runs.json"), expected);
+  EXPECT_EQ(run("-q -o - -f json page.txt").out, expected);
+  EXPECT_EQ(run("-q -w -o - --format=json page.txt").out, expected) << "-w silences standard error only";
+}
+
+}  // namespace

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"unknown_in_a_bundle", {"-qx"}, std::nullopt, "unknown option '-x'"},
         options_case{"two_files", {"a", "b"}, std::nullopt, "more than one input file: 'a' and 'b'"},
         options_case{"unknown_format", {"-f", "pdf", "-o", "x.rtf"}, std::nullopt,
-                     "unknown format 'pdf': use rtf, html, text or ansi"},
+                     "unknown format 'pdf': use rtf, html, text, ansi or json"},
         options_case{"format_without_output", {"-f", "rtf"}, std::nullopt,
                      "--format needs --output (use '-o -' for standard output)"},
         options_case{"unknown_extension", {"-o", "out.pdf"}, std::nullopt,

@@ -24,6 +24,41 @@ wide_string repeat(wide_view piece, std::size_t times) {
   return out;
 }
 
+std::size_t occurrences(std::string_view text, std::string_view piece) {
+  std::size_t n = 0;
+  for (auto at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+std::size_t occurrences_of_crlf(wide_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == u'\r' && text[i + 1] == u'\n';
+  return n;
+}
+
+// Lines as the document counts them: CR LF, a lone CR or a lone LF ends one.
+std::size_t line_count(wide_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    breaks += text[i] == u'\r' || text[i] == u'\n';
+  }
+  return breaks + 1;
+}
+
+// The terminal form without its SGR sequences.
+std::string without_sgr(const std::string& ansi) {
+  std::string out;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      i = ansi.find('m', i);
+      continue;
+    }
+    out += ansi[i];
+  }
+  return out;
+}
+
 struct pathological_case {
   const char* name;
   std::function<wide_string()> make;
@@ -71,11 +106,17 @@ TEST_P(pathological, converts_in_order) {
   // input line, outcome and empty line, count, entries, stop line and empty line at least
   EXPECT_GE(out.lines, c.matches + 6);
 
+  // Every writer holds the whole document: one paragraph per line in RTF
+  // and HTML, and the same characters in text and in the terminal's form.
+  const std::size_t lines = line_count(doc.text());
   const std::string rtf = richtext::write_rtf(doc);
   EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
-  EXPECT_FALSE(richtext::write_html(doc).empty());
-  EXPECT_GE(richtext::write_text(doc).size(), doc.length());
-  EXPECT_FALSE(richtext::write_ansi(doc).empty());
+  EXPECT_EQ(occurrences(rtf, "\\par\n") + occurrences(rtf, "\\par}"), lines) << "RTF paragraphs";
+  EXPECT_EQ(occurrences(richtext::write_html(doc), "<p"), lines) << "HTML paragraphs";
+  const std::string text = richtext::write_text(doc, richtext::line_end::lf);
+  EXPECT_EQ(occurrences(text, "\n") + 1, lines);
+  EXPECT_EQ(text.size(), doc.text().size() - occurrences_of_crlf(doc.text())) << "text holds every character";
+  EXPECT_TRUE(without_sgr(richtext::write_ansi(doc)) == text) << "the terminal's form holds the same text";
 }
 
 TEST_P(pathological, records_every_match) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "diagnose/diagnostic.hpp"
+#include "diagnose/markup_scan.hpp"
+#include "markup/html_parser.hpp"
+
+namespace tintweave::diagnose {
+
+struct diagnosis_options {
+  bool lint = false;          // add the lint notes
+  bool text_sources = false;  // keep where each text run stands, for the run table
+};
+
+struct diagnosis {
+  // The lint notes in text order, then, for a text not matched in full, the
+  // warning at the stop point and its notes.
+  std::vector<diagnostic> diagnostics;
+  std::size_t lint_notes = 0;
+  // Each text run ("bare-element" and "content" match) in the order the
+  // grammar reports them, which is the order rendering inserts them.
+  std::vector<span> text_sources;
+  scan_result scan;
+};
+
+// Reads `markup` once more, beside the parse whose outcome is `info`; the
+// parse report and the rendering are not touched.
+diagnosis diagnose_markup(wide_view markup, const HHtmlParser::parse_info& info, const diagnosis_options& options);
+
+}  // namespace tintweave::diagnose

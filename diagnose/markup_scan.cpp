@@ -1,0 +1,206 @@
+#include "diagnose/markup_scan.hpp"
+
+#include <vector>
+
+#include "markup/html_parser.hpp"
+#include "markup/white_space.hpp"
+
+namespace tintweave::diagnose {
+namespace {
+
+// The character classes of the grammar's runs.
+bool text_char(char16_t c) { return c != u'<' && c != u'/'; }
+bool tag_char(char16_t c) { return text_char(c) && c != u'>'; }
+bool name_char(char16_t c) { return tag_char(c) && !is_markup_space(c); }
+bool key_char(char16_t c) { return c != u'=' && c != u'>'; }
+bool quoted_char(char16_t c) { return tag_char(c) && c != u'"'; }
+
+struct open_element {
+  std::size_t offset;  // its '<'
+  span name;
+};
+
+class scanner {
+ public:
+  scanner(wide_view text, token_sink* sink) : text_(text), sink_(sink) {}
+
+  scan_result run() {
+    std::size_t items = 0;
+    std::size_t item = 0;
+    while (!fault_) {
+      item = pos_;
+      if (at_end()) {
+        if (items == 0) fail(stop_reason::empty_text, 0);
+        break;
+      }
+      if (peek() == u'/') {
+        fail(stop_reason::slash_outside_tag, pos_);
+        break;
+      }
+      if (peek() == u'<' && !element()) break;
+      run_of(text_char, match_kind::bare_element);  // also directly after an element
+      ++items;
+    }
+    scan_result result{pos_, items > 0, fault_, last_mismatch_};
+    // A failed first item leaves the grammar one character in.
+    if (fault_) result.stop = items > 0 ? item : (text_.empty() ? 0 : 1);
+    return result;
+  }
+
+ private:
+  bool at_end() const { return pos_ >= text_.size(); }
+  char16_t peek() const { return text_[pos_]; }
+  bool peek_is(char16_t c, std::size_t ahead = 0) const {
+    return pos_ + ahead < text_.size() && text_[pos_ + ahead] == c;
+  }
+
+  // The longest run of `in_class` from pos_, reported as `kind` when not empty.
+  std::size_t run_of(bool (*in_class)(char16_t), std::optional<match_kind> kind) {
+    const std::size_t start = pos_;
+    while (!at_end() && in_class(peek())) ++pos_;
+    if (pos_ > start && kind && sink_) sink_->on_token({*kind, start, pos_ - start});
+    return pos_ - start;
+  }
+
+  bool fail(stop_reason reason, std::size_t offset, span key = {}) {
+    fault_ = scan_fault{reason, offset, tag_, name_, key, stack_.size(), open_quote_};
+    return false;
+  }
+  // A fault in a body: it belongs to the innermost open element.
+  bool fail_in_body(stop_reason reason) {
+    tag_ = stack_.back().offset;
+    name_ = stack_.back().name;
+    return fail(reason, pos_);
+  }
+
+  // element = start_tag element_body end_tag, nested elements through the
+  // stack instead of recursion. Called at a '<' that does not begin an end tag.
+  bool element() {
+    if (!start_tag()) return false;
+    for (;;) {
+      run_of(tag_char, match_kind::content);
+      if (peek_is(u'<') && !peek_is(u'/', 1)) {
+        if (!start_tag()) return false;
+        continue;
+      }
+      if (!end_tag()) return false;
+      if (stack_.empty()) return true;
+    }
+  }
+
+  bool start_tag() {
+    tag_ = pos_;
+    name_ = {pos_ + 1, 0};
+    open_quote_.reset();
+    if (stack_.size() >= static_cast<std::size_t>(HHtmlParser::max_nesting_depth)) {
+      return fail(stop_reason::nesting_too_deep, pos_);
+    }
+    ++pos_;  // '<'
+    name_.length = run_of(name_char, match_kind::tag_begin);
+    if (name_.length == 0) return fail_tag_name();
+    stack_.push_back({tag_, name_});
+    while (!at_end() && is_markup_space(peek())) {
+      ++pos_;
+      if (!attribute()) return false;
+    }
+    if (peek_is(u'>')) {
+      ++pos_;
+      return true;
+    }
+    if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_);
+    if (peek() == u'<') return fail(stop_reason::lt_in_start_tag, pos_);
+    return fail(peek_is(u'>', 1) ? stop_reason::self_closing_tag : stop_reason::slash_in_start_tag, pos_);
+  }
+
+  bool fail_tag_name() {
+    if (at_end()) return fail(stop_reason::lt_at_end, tag_);
+    const char16_t c = peek();
+    if (c == u'/') {
+      // Inside a body "</" is an end tag; only at the top level does one stand here.
+      name_.offset = pos_ + 1;
+      while (name_.offset + name_.length < text_.size() && tag_char(text_[name_.offset + name_.length])) {
+        ++name_.length;
+      }
+      return fail(stop_reason::stray_end_tag, tag_);
+    }
+    if (c == u'>') return fail(stop_reason::empty_tag_name, pos_);
+    if (c == u'<') return fail(stop_reason::lt_after_lt, pos_);
+    return fail(stop_reason::space_after_lt, pos_);
+  }
+
+  // One attribute after its white-space character. When it fails, the
+  // grammar backs up to that character and then needs '>' there, so the
+  // start tag fails with the attribute's reason.
+  bool attribute() {
+    const span key{pos_, run_of(key_char, match_kind::key)};
+    if (key.length == 0) {
+      if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_, key);
+      return fail(peek() == u'=' ? stop_reason::attribute_without_name : stop_reason::space_before_gt, key.offset - 1,
+                  key);
+    }
+    if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_, key);
+    if (peek() == u'>') {
+      bool blank = true;
+      for (std::size_t i = key.offset; i < pos_; ++i) blank = blank && is_markup_space(text_[i]);
+      if (blank) return fail(stop_reason::space_before_gt, key.offset - 1, key);
+      return fail(stop_reason::attribute_without_value, pos_, key);
+    }
+    ++pos_;  // '='
+    if (peek_is(u'"')) {
+      const std::size_t quote = pos_;
+      ++pos_;
+      if (run_of(quoted_char, match_kind::val) > 0 && peek_is(u'"')) {
+        ++pos_;
+        run_of(name_char, match_kind::val);  // an unquoted value glued to the quoted one
+        return true;
+      }
+      // The quoted form failed: the value is read again, quotation mark and
+      // all, as an unquoted one. An empty "" is closed; any other was left open.
+      if (pos_ != quote + 1 || !peek_is(u'"')) open_quote_ = quote;
+      pos_ = quote;
+      run_of(name_char, match_kind::val);
+      return true;
+    }
+    if (run_of(name_char, match_kind::val) > 0) return true;
+    return fail(at_end() ? stop_reason::text_ends_in_start_tag : stop_reason::missing_value, pos_, key);
+  }
+
+  // At what ended a body: the end of the text, '>', '/' or "</".
+  bool end_tag() {
+    if (at_end()) return fail_in_body(stop_reason::unclosed_element);
+    if (peek() == u'>') return fail_in_body(stop_reason::gt_in_element_text);
+    if (peek() == u'/') return fail_in_body(stop_reason::slash_in_element_text);
+    tag_ = pos_;
+    open_quote_.reset();
+    pos_ += 2;  // "</"
+    name_ = {pos_, run_of(tag_char, match_kind::tag_end)};
+    if (at_end()) return fail(stop_reason::text_ends_in_end_tag, pos_);
+    if (name_.length == 0) return fail(stop_reason::end_tag_without_name, pos_);
+    if (peek() == u'<') return fail(stop_reason::lt_in_end_tag, pos_);
+    if (peek() == u'/') return fail(stop_reason::slash_in_end_tag, pos_);
+    ++pos_;  // '>'
+    const open_element closed = stack_.back();
+    stack_.pop_back();
+    if (text_.substr(name_.offset, name_.length) != text_.substr(closed.name.offset, closed.name.length)) {
+      last_mismatch_ = mismatched_end{tag_, name_, closed.offset, closed.name};
+    }
+    return true;
+  }
+
+  wide_view text_;
+  token_sink* sink_;
+  std::size_t pos_ = 0;
+  std::vector<open_element> stack_;
+  std::optional<scan_fault> fault_;
+  std::optional<mismatched_end> last_mismatch_;
+  // The tag being read (or last read) and its name.
+  std::size_t tag_ = 0;
+  span name_{0, 0};
+  std::optional<std::size_t> open_quote_;
+};
+
+}  // namespace
+
+scan_result scan_markup(wide_view text, token_sink* sink) { return scanner(text, sink).run(); }
+
+}  // namespace tintweave::diagnose
