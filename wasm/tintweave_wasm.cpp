@@ -11,6 +11,9 @@
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
+#include "diagnose/diagnose_markup.hpp"
+#include "diagnose/diagnostic.hpp"
+#include "diagnose/run_table.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
@@ -20,12 +23,12 @@
 namespace {
 
 // Indexes of page_output; web/tintweave.js names the same numbers.
-enum output_kind { report, trace, rtf, html_page, html_fragment, text, sample, output_count };
+enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, diagnostic, sample, output_count };
 
 tintweave::wide_string input;
 bool last_hit = false;
 // The sample stays from the start; the others are those of the last conversion.
-std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, tintweave::to_utf8(tintweave::sample_document)};
+std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, tintweave::to_utf8(tintweave::sample_document)};
 
 }  // namespace
 
@@ -45,8 +48,11 @@ EMSCRIPTEN_KEEPALIVE long page_convert() {
   string_console report_console;
   string_console trace_console;
   richtext::document doc;
-  const auto info = convert_markup(std::move(input), doc, report_console, {nullptr, &trace_console});
+  diagnose::run_recorder recorder(doc);
+  const wide_string markup = std::move(input);
   input = wide_string();
+  const auto info = convert_markup(markup, recorder, report_console, {nullptr, &trace_console});
+  const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = true});
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
   // Titled as the program titles a conversion of its standard input.
@@ -54,6 +60,13 @@ EMSCRIPTEN_KEEPALIVE long page_convert() {
   outputs[html_page] = richtext::write_html(doc, {.title = "Tintweave"});
   outputs[html_fragment] = clipboard::html_fragment(doc);
   outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
+  // Named as the program names its standard input.
+  constexpr std::string_view name = "<stdin>";
+  outputs[json] = diagnose::write_run_table(
+      {std::string(name), markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
+  if (!found.diagnostics.empty()) {
+    outputs[diagnostic] = diagnose::format_diagnostics(markup, found.diagnostics, name, false);
+  }
   last_hit = info.hit;
   return info.full ? -1 : static_cast<long>(info.stop);
 }

@@ -73,6 +73,9 @@
     show_pane('report', last.report);
     show_pane('trace', last.trace);
     show_status(last, text.length);
+    // Where matching stopped, with a caret under it, when it did not reach the end.
+    $('diagnostic').textContent = last.diagnostic;
+    $('diagnostic').hidden = !last.diagnostic;
     last.console = last.report + last.trace;
     result.dataset.conversions = String(Number(result.dataset.conversions || 0) + 1);
   }
@@ -161,6 +164,7 @@
   $('save-rtf').addEventListener('click', () => download('tintweave.rtf', 'application/rtf', 'rtf'));
   $('save-html').addEventListener('click', () => download('tintweave.html', 'text/html', 'html'));
   $('save-text').addEventListener('click', () => download('tintweave.txt', 'text/plain', 'text'));
+  $('save-json').addEventListener('click', () => download('tintweave.json', 'application/json', 'json'));
   $('save-report').addEventListener('click', () => {
     if (last) download('tintweave-report.txt', 'text/plain', 'console');
   });

@@ -5,8 +5,8 @@
   'use strict';
 
   // Output numbers of the core's page_output.
-  const outputs = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5 };
-  const sample_output = 6;
+  const outputs = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
+  const sample_output = 8;
   const utf8 = new TextDecoder('utf-8');
 
   function bind(core) {
@@ -19,7 +19,8 @@
     // Converts `markup` (a string: UTF-16 units, passed as they are). report
     // and trace are what the console shows, one after the other; rtf, html
     // (a whole page), fragment (the page's body) and text (LF line ends) are
-    // the renderings; stop is where matching stopped, or -1 when it matched
+    // the renderings; json is the run table, diagnostic the warning with its
+    // caret for a text not matched in full (else empty); stop is where matching stopped, or -1 when it matched
     // the whole text; hit tells "Parses OK:" from "Error! Point:".
     function convert(markup) {
       const at = core._page_input(markup.length) >>> 1;

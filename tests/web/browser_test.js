@@ -98,7 +98,12 @@ test('a text not matched in full says where matching stopped', async () => {
     assert.equal(await text_of('status'),
       `Not matched in full: matching stopped at offset ${c.stop} of ${c.markup.length} (UTF-16 units).`, c.markup);
     assert.equal((await text_of('report')).split('\n')[1], c.report, c.markup);
+    assert.equal(await text_of('diagnostic'), core.convert(c.markup).diagnostic, c.markup);
+    assert.ok(!(await page.eval("document.getElementById('diagnostic').hidden")), c.markup);
+    assert.match(await text_of('diagnostic'), /\^/, c.markup);
   }
+  await type_markup('<b>x</b>');
+  assert.ok(await page.eval("document.getElementById('diagnostic').hidden"), 'no diagnostic when matched in full');
 });
 
 test('a link with #markup= opens converted, and a changed fragment converts again', async () => {
@@ -121,7 +126,7 @@ test('the buttons download the RTF, HTML and text the core writes', async () => 
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
   await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
   const cases = [['save-rtf', 'tintweave.rtf', expected.rtf], ['save-html', 'tintweave.html', expected.html],
-    ['save-text', 'tintweave.txt', expected.text],
+    ['save-text', 'tintweave.txt', expected.text], ['save-json', 'tintweave.json', expected.json],
     ['save-report', 'tintweave-report.txt', expected.report + expected.trace]];
   for (const [button, name, bytes] of cases) {
     const done = browser.event('Browser.downloadProgress', (p) => p.state === 'completed');
@@ -177,12 +182,12 @@ test('keyboard and phone: Tab reaches every control in order, and nothing overfl
   await page.until('document.getElementById("result").dataset.conversions');
   const order = [];
   await page.eval('document.activeElement.blur()');
-  for (let i = 0; i < 10; ++i) {
+  for (let i = 0; i < 11; ++i) {
     await page.press('Tab', 'Tab', 9);
     order.push(await page.eval('document.activeElement.id || document.activeElement.tagName'));
   }
-  assert.deepEqual(order, ['markup', 'result', 'copy', 'save-rtf', 'save-html', 'save-text', 'save-report',
-    'copy-link', 'SUMMARY', 'report']);
+  assert.deepEqual(order, ['markup', 'result', 'copy', 'save-rtf', 'save-html', 'save-text', 'save-json',
+    'save-report', 'copy-link', 'SUMMARY', 'report']);
   const phone = { width: 390, height: 844, deviceScaleFactor: 1, mobile: true };
   await page.send('Emulation.setDeviceMetricsOverride', phone);
   await page.until('document.documentElement.clientWidth === 390');

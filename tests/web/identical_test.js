@@ -25,8 +25,10 @@ function native(file) {
   assert.equal(run.status, 0, `${file}: ${run.stderr}`);
   execFileSync(program, ['-q', '-', '-o', out('html')], { input });
   execFileSync(program, ['-q', '-', '-o', out('txt')], { input });
+  execFileSync(program, ['-q', '-', '-o', out('json')], { input, stdio: ['pipe', 'ignore', 'ignore'] });
   const read = (ext) => fs.readFileSync(out(ext), 'utf8');
-  return { console: run.stdout.toString('utf8'), rtf: read('rtf'), html: read('html'), text: read('txt') };
+  return { console: run.stdout.toString('utf8'), diagnostic: run.stderr.toString('utf8'), rtf: read('rtf'),
+    html: read('html'), text: read('txt'), json: read('json') };
 }
 
 // The markup of a file as the program reads it: UTF-16 with a byte order
@@ -58,6 +60,8 @@ function compare(file, label) {
   assert.equal(r.rtf, expected.rtf, `${label}: RTF`);
   assert.equal(r.html, expected.html, `${label}: HTML`);
   assert.equal(r.text, expected.text, `${label}: text`);
+  assert.equal(r.json, expected.json, `${label}: JSON`);
+  assert.equal(r.diagnostic, expected.diagnostic, `${label}: diagnostic`);
   return true;
 }
 
