@@ -70,7 +70,9 @@ class text_decoder {
 // between the two halves of a surrogate pair (limit >= 2).
 std::size_t whole_characters(wide_view text, std::size_t limit);
 
-// For text known to be valid (literals in tests and the built-in sample).
+// For text known to be valid UTF-8 (our own writers' output, file names
+// that came from UTF-16, literals in tests); throws std::invalid_argument
+// otherwise.
 wide_string from_utf8(std::string_view text);
 
 }  // namespace tintweave
