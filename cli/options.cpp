@@ -45,28 +45,28 @@ std::string set_format(options& o, std::string_view value) {
   return {};
 }
 
-const option_spec* find_long(std::string_view name) {
-  for (const option_spec& s : option_table) {
+const option_row* find_long(std::string_view name) {
+  for (const option_row& s : option_table) {
     if (s.long_name == name) return &s;
   }
   return nullptr;
 }
 
-const option_spec* find_short(char name) {
-  for (const option_spec& s : option_table) {
+const option_row* find_short(char name) {
+  for (const option_row& s : option_table) {
     if (s.short_name != '\0' && s.short_name == name) return &s;
   }
   return nullptr;
 }
 
 // How an option is named in messages: the spelling the user wrote.
-std::string spelled(const option_spec& s, bool as_short) {
+std::string spelled(const option_row& s, bool as_short) {
   return as_short ? std::string{'-', s.short_name} : "--" + std::string(s.long_name);
 }
 
 }  // namespace
 
-const std::vector<option_spec> option_table = {
+const std::vector<option_row> option_table = {
     {'o', "output", "P",
      "also write the rendered rich text to P ('-' = standard\n"
      "output); the format follows the extension: .rtf .html\n"
@@ -130,39 +130,39 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
     const bool is_long = arg[1] == '-';
     std::size_t at = 1;
     while (at < arg.size()) {
-      const option_spec* spec;
+      const option_row* row;
       std::optional<std::string_view> attached;
       if (is_long) {
         const std::string_view body = std::string_view(arg).substr(2);
         const auto eq = body.find('=');
-        spec = find_long(body.substr(0, eq));
-        if (!spec) return failure{"unknown option '--" + shown_name(body.substr(0, eq)) + "'"};
+        row = find_long(body.substr(0, eq));
+        if (!row) return failure{"unknown option '--" + shown_name(body.substr(0, eq)) + "'"};
         if (eq != std::string_view::npos) attached = body.substr(eq + 1);
         at = arg.size();
       } else {
-        spec = find_short(arg[at]);
-        if (!spec) return failure{"unknown option '-" + shown_name(std::string_view(arg).substr(at, 1)) + "'"};
+        row = find_short(arg[at]);
+        if (!row) return failure{"unknown option '-" + shown_name(std::string_view(arg).substr(at, 1)) + "'"};
         ++at;
-        if (!spec->value_name.empty() && at < arg.size()) {
+        if (!row->value_name.empty() && at < arg.size()) {
           attached = std::string_view(arg).substr(at);
           at = arg.size();
         }
       }
-      const std::string name = spelled(*spec, !is_long);
+      const std::string name = spelled(*row, !is_long);
       std::string_view value;
-      if (spec->value_name.empty()) {
+      if (row->value_name.empty()) {
         if (attached) return failure{"option '" + name + "' takes no value"};
-      } else if (attached) {
-        value = *attached;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
       } else {
-        return failure{"option '" + name + "' needs a value"};
+        if (attached) {
+          value = *attached;
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          return failure{"option '" + name + "' needs a value"};
+        }
+        if (value.empty()) return failure{"option '" + name + "' has an empty value"};
       }
-      if (!spec->value_name.empty() && value.empty()) {
-        return failure{"option '" + name + "' has an empty value"};
-      }
-      if (std::string refused = spec->apply(o, value); !refused.empty()) return failure{std::move(refused)};
+      if (std::string refused = row->apply(o, value); !refused.empty()) return failure{std::move(refused)};
     }
   }
   if (o.help || o.version) return o;
@@ -202,7 +202,7 @@ const std::string& usage_text() {
         "                   '-' reads standard input; without FILE the built-in\n"
         "                   sample document is converted\n";
     constexpr std::size_t column = 19;
-    for (const option_spec& s : option_table) {
+    for (const option_row& s : option_table) {
       std::string head = s.short_name != '\0' ? std::string("  -") + s.short_name + ", " : std::string(6, ' ');
       head += "--";
       head += s.long_name;

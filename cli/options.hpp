@@ -28,7 +28,7 @@ struct options {
 };
 
 // One row per option: the table that parse_options reads and --help prints.
-struct option_spec {
+struct option_row {
   char short_name;             // '\0' when the option has only a long name
   std::string_view long_name;  // without the leading "--"
   std::string_view value_name; // empty for a flag; else the value's name in --help
@@ -37,7 +37,7 @@ struct option_spec {
   std::string (*apply)(options& o, std::string_view value);
 };
 
-extern const std::vector<option_spec> option_table;
+extern const std::vector<option_row> option_table;
 
 // Reads the command line as the usual tools do: `--name=value`, `--name value`,
 // `-x value`, `-xvalue`, bundled flags (`-qo out.rtf`), `--` ends the options,

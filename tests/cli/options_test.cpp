@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(usage_text, lists_every_option_of_the_table) {
   const std::string& usage = usage_text();
-  for (const option_spec& s : option_table) {
+  for (const option_row& s : option_table) {
     const std::string long_name = "--" + std::string(s.long_name);
     EXPECT_NE(usage.find(long_name), std::string::npos) << long_name;
     if (s.short_name != '\0') {
