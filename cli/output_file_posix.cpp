@@ -119,7 +119,9 @@ std::string temporary_name(const std::string& directory) {
 void prepare_signals() {
   // A closed pipe becomes EPIPE on the write, so the run can finish the
   // output file and leave with a status, rather than die mid-way.
-  std::signal(SIGPIPE, SIG_IGN);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, nullptr);
   struct sigaction action {};
   action.sa_handler = remove_temporary_and_die;
   sigemptyset(&action.sa_mask);
@@ -140,11 +142,11 @@ outcome<output_target> output_target::check(const std::string& path) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
-    if (S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0 &&
-        ::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
-      return fail(shown, "cannot write", errno);
-    }
-    if (!S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) != 0) return fail(shown, "cannot write", errno);
+    // Writable itself (rewritten in place, or anything but a regular file),
+    // or a regular file in a folder we may write (replaced).
+    const bool writable = ::access(target.c_str(), W_OK) == 0 ||
+                          (S_ISREG(st.st_mode) && ::access(directory_of(target).c_str(), W_OK | X_OK) == 0);
+    if (!writable) return fail(shown, "cannot write", errno);
   } else if (errno != ENOENT) {
     return fail(shown, "cannot write", errno);
   } else if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {

@@ -37,10 +37,9 @@ void require(bool condition, const char* what) {
   }
 }
 
-// The tree's text runs in document order, each line break as the control
-// stores it: a CR LF pair within one run, a lone CR and a lone LF each one '\r'.
-wide_string expected_text(const tree_builder& tree) {
-  wide_string out;
+// The text runs in the order rendering inserts them, as the tree holds them.
+std::vector<const text_node*> text_runs(const tree_builder& tree) {
+  std::vector<const text_node*> runs;
   std::vector<const node*> pending{tree.root().first_child()};
   while (!pending.empty()) {
     const node* n = pending.back();
@@ -48,14 +47,24 @@ wide_string expected_text(const tree_builder& tree) {
     if (!n) continue;
     pending.push_back(n->next_sibling());
     if (n->kind == node_kind::text) {
-      const wide_view run = static_cast<const text_node*>(n)->text(tree.source());
-      for (std::size_t i = 0; i < run.size(); ++i) {
-        const char16_t c = run[i];
-        if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n') ++i;
-        out += (c == u'\n') ? u'\r' : c;
-      }
+      runs.push_back(static_cast<const text_node*>(n));
     } else {
       pending.push_back(n->first_child());
+    }
+  }
+  return runs;
+}
+
+// The tree's text runs in document order, each line break as the control
+// stores it: a CR LF pair within one run, a lone CR and a lone LF each one '\r'.
+wide_string expected_text(const tree_builder& tree) {
+  wide_string out;
+  for (const text_node* text : text_runs(tree)) {
+    const wide_view run = text->text(tree.source());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const char16_t c = run[i];
+      if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n') ++i;
+      out += (c == u'\n') ? u'\r' : c;
     }
   }
   return out;
@@ -119,24 +128,6 @@ std::pair<double, double> line_and_column(wide_view text, std::size_t offset) {
     }
   }
   return {line, column};
-}
-
-// The text runs in the order rendering inserts them, as the tree holds them.
-std::vector<const text_node*> text_runs(const tree_builder& tree) {
-  std::vector<const text_node*> runs;
-  std::vector<const node*> pending{tree.root().first_child()};
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    if (!n) continue;
-    pending.push_back(n->next_sibling());
-    if (n->kind == node_kind::text) {
-      runs.push_back(static_cast<const text_node*>(n));
-    } else {
-      pending.push_back(n->first_child());
-    }
-  }
-  return runs;
 }
 
 std::string colour_text(colorref c) {

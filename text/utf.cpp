@@ -194,7 +194,7 @@ std::optional<decode_error> text_decoder::finish() { return run({}, true); }
 std::optional<decode_error> text_decoder::run(std::string_view bytes, bool final) {
   if (encoding_ == encoding::unknown) {
     // The byte order mark needs up to three bytes before anything decodes.
-    const std::size_t take = std::min(bytes.size(), 3 - std::min<std::size_t>(3, pending_.size()));
+    const std::size_t take = std::min(bytes.size(), 3 - pending_.size());
     pending_.append(bytes.substr(0, take));
     bytes.remove_prefix(take);
     const std::string_view head = pending_;
