@@ -10,6 +10,7 @@ namespace {
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 bool needs_quotes(std::string_view name) {
+  if (name.empty()) return true;  // as "", not as nothing at all
   for (std::size_t i = 0; i < name.size();) {
     const utf8_sequence seq = read_utf8_sequence(name.substr(i));
     if (seq.length == 0 || is_control(seq.code_point)) return true;

@@ -6,7 +6,7 @@
 namespace tintweave::cli {
 
 // A file name as messages show it: as it stands when it is printable UTF-8,
-// else in double quotes with C escapes (\n, \t, \033, \xFF, \", \\), so that
+// else (an empty name too) in double quotes with C escapes (\n, \t, \033, \xFF, \", \\), so that
 // no name can break a message over lines or reach the terminal as a control.
 std::string shown_name(std::string_view name);
 

@@ -148,6 +148,9 @@ TEST_F(streams, a_file_name_never_breaks_the_error_line) {
   const auto r = shell("\"$TW\" $'no\\nsuch\\e[2J.txt'");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tintweave: \"no\\nsuch\\033[2J.txt\": cannot open: No such file or directory\n");
+  const auto empty = run("''");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "tintweave: \"\": cannot open: No such file or directory\n");
 }
 
 TEST_F(streams, a_small_main_stack_is_enough) {
