@@ -1,7 +1,9 @@
-// Fuzz target over the whole conversion: parse, report, tree, rendering into
-// richtext::document and every writer, then the diagnostics and the run
-// table, checking properties that must hold for any input. Input: UTF-8 text, or, after a leading 'U', raw UTF-16 LE
-// code units (lone surrogates and NUL included).
+// Fuzz target over the whole conversion: the parse against its reference
+// grammar and the diagnostics' reading, the conversion as the program runs
+// it into richtext::document, every writer, the diagnostics and the run
+// table, checking properties that must hold for any input. Input: UTF-8
+// text, or, after a leading 'U', raw UTF-16 LE code units (lone surrogates
+// and NUL included).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +12,14 @@
 #include <vector>
 
 #include "console/console_writer.hpp"
+#include "convert/convert_markup.hpp"
+#include "diagnose/diagnose_markup.hpp"
+#include "diagnose/run_table.hpp"
 #include "markup/html_parser.hpp"
 #include "markup/large_stack.hpp"
 #include "markup/parse_result.hpp"
+#include "markup/parser_stack.hpp"
 #include "render/render_document.hpp"
-#include "convert/parse_report.hpp"
-#include "diagnose/diagnose_markup.hpp"
-#include "diagnose/run_table.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
@@ -268,11 +271,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_against_reference(markup, info, result);
   check_scan(markup, info, result);
 
+  // The whole conversion as the program runs it, judged against the parse above.
   string_console out;
-  write_parse_report(out, markup, info, result);
-  result.builder.dump(out);
   richtext::document doc;
-  render_document(result.builder, doc, out);
+  const auto converted = convert_markup(markup, doc, out, {.tree_out = &out});
+  require(converted.stop == info.stop && converted.hit == info.hit && converted.full == info.full,
+          "the conversion parses as the parser does");
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");
 
   check_diagnostics(markup, info, result.builder);

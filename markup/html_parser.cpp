@@ -2,6 +2,7 @@
 
 #include "markup/html_grammar.hpp"
 #include "markup/large_stack.hpp"
+#include "markup/parser_stack.hpp"
 
 namespace HHtmlParser {
 

@@ -4,12 +4,13 @@
 
 #include "markup/match_names.hpp"
 #include "markup/parse_result.hpp"
+#include "markup/tree_actions.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {
 
 // The action on every named match of the grammar: record the match, then
-// let the tree builder act on it.
+// let the tree actions (tree_actions.hpp) act on it.
 struct match_recorder {
   parse_result* result;  // not owned: the record of the parse in progress
   match_name name;       // which of the six names this place in the rules carries
@@ -21,13 +22,5 @@ struct match_recorder {
   // `text` is a stretch of the markup the record is bound to.
   void record(wide_view text) const;
 };
-
-// The tree work for one recorded match (also what record() calls last).
-// `text` is a stretch of the record's markup when the match is a text run.
-void build_tree(parse_result& result, match_name name, wide_view text);
-
-// The attribute name most recently matched, in this process. Never cleared:
-// it carries over from one conversion to the next.
-const wide_string& last_key();
 
 }  // namespace tintweave

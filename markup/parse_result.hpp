@@ -6,7 +6,7 @@
 
 #include "markup/match_names.hpp"
 #include "markup/text_list.hpp"
-#include "render/node.hpp"
+#include "render/tree_builder.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {

@@ -3,11 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "console/console_writer.hpp"
 #include "render/char_format.hpp"
-#include "render/node_arena.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {
@@ -22,7 +20,7 @@ constexpr std::int32_t i = 4;
 constexpr std::int32_t u = 5;
 }  // namespace node_kind
 
-class tree_builder;
+class tree_builder;  // render/tree_builder.hpp: the only code that links nodes
 
 // Base of the six node classes. Nodes live in their tree's arena and are
 // never destroyed one by one (the arena frees them all at once), so there is
@@ -98,54 +96,5 @@ using s_node = plain_element<node_kind::s>;
 using b_node = plain_element<node_kind::b>;
 using i_node = plain_element<node_kind::i>;
 using u_node = plain_element<node_kind::u>;
-
-// The document tree of one parse and the builder state that grows it: the
-// root, the path of open elements, and the arena that owns every other node.
-// Destroying it frees the arena's blocks in one pass: no recursion, no
-// allocation, whatever the tree's depth or size.
-class tree_builder {
- public:
-  // `source`: the markup whose stretches the text runs will be.
-  explicit tree_builder(wide_view source = {});
-  tree_builder(const tree_builder&) = delete;
-  tree_builder& operator=(const tree_builder&) = delete;
-
-  // The markup that text runs point into (at most 2^32 - 1 units); it must
-  // outlive the tree. Set it before the first add_text.
-  void set_source(wide_view source) { source_ = source; }
-  wide_view source() const { return source_; }
-
-  // The root: a font_node without colour, never closed.
-  font_node& root() { return root_; }
-  const font_node& root() const { return root_; }
-  // The node that receives new children.
-  node& innermost() const { return *open_.back().element; }
-  // Appends a text run, the stretch [offset, offset + length) of source(),
-  // as the last child of innermost().
-  const text_node& add_text(std::size_t offset, std::size_t length);
-  // Makes an element of `kind` (1 to 5) the last child of innermost() and
-  // then the new innermost.
-  node& open_element(std::int32_t kind);
-  // Closes the innermost element; the root is never closed.
-  void close_node();
-  // Number of open nodes, the root included (at least 1).
-  std::size_t depth() const { return open_.size(); }
-
-  // Prints the whole tree: the root's dump at depth 0.
-  void dump(console_writer& out) const { root_.dump(out, 0, source_); }
-
- private:
-  // An open element and its last child so far, where the next child goes.
-  struct open_element_entry {
-    node* element;
-    node* last_child;
-  };
-  void append(node& child);
-
-  wide_view source_;
-  font_node root_;
-  node_arena arena_;                     // every node but the root
-  std::vector<open_element_entry> open_;  // bottom entry is the root
-};
 
 }  // namespace tintweave

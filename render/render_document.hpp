@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console_writer.hpp"
-#include "render/node.hpp"
+#include "render/tree_builder.hpp"
 #include "render/rich_edit.hpp"
 
 namespace tintweave {

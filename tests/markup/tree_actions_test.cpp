@@ -2,7 +2,7 @@
 
 #include "convert/sample_document.hpp"
 #include "markup/html_parser.hpp"
-#include "markup/match_recorder.hpp"
+#include "markup/tree_actions.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "render/node.hpp"
+#include "render/tree_builder.hpp"
 
 #include <gtest/gtest.h>
 

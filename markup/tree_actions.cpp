@@ -1,0 +1,44 @@
+#include "markup/tree_actions.hpp"
+
+#include "markup/parse_color.hpp"
+#include "render/element_kinds.hpp"
+
+namespace tintweave {
+namespace {
+
+wide_string& last_key_storage() {
+  static wide_string key;
+  return key;
+}
+
+}  // namespace
+
+const wide_string& last_key() { return last_key_storage(); }
+
+void build_tree(parse_result& result, match_name name, wide_view text) {
+  tree_builder& tree = result.builder;
+  switch (name) {
+    case match_name::bare_element:
+    case match_name::content:
+      tree.add_text(static_cast<std::size_t>(text.data() - tree.source().data()), text.size());
+      break;
+    case match_name::tag_begin:
+      if (const element_kind* row = find_element_tag(text)) tree.open_element(row->kind);
+      break;
+    case match_name::tag_end:
+      tree.close_node();
+      break;
+    case match_name::key:
+      last_key_storage() = text;
+      break;
+    case match_name::val: {
+      node& innermost = tree.innermost();
+      if (innermost.kind == node_kind::font && last_key_storage() == u"color") {
+        static_cast<font_node&>(innermost).color = parse_color(text);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace tintweave

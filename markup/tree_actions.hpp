@@ -1,0 +1,20 @@
+#pragma once
+
+// What each named match means for the document tree: a text run, an element
+// opened or closed, an attribute read.
+
+#include "markup/match_names.hpp"
+#include "markup/parse_result.hpp"
+#include "text/wide_string.hpp"
+
+namespace tintweave {
+
+// The tree work for one recorded match (also what record() calls last).
+// `text` is a stretch of the record's markup when the match is a text run.
+void build_tree(parse_result& result, match_name name, wide_view text);
+
+// The attribute name most recently matched, in this process. Never cleared:
+// it carries over from one conversion to the next.
+const wide_string& last_key();
+
+}  // namespace tintweave
