@@ -74,8 +74,8 @@ BOOL CTintweaveDlg::OnInitDialog() {
   }
 
   const std::wstring sample = win::to_wstring(tintweave::sample_document);
-  // For the C runtime's wide-to-multibyte conversions; the console writer
-  // itself does not depend on the locale.
+  // For code loaded into the process that converts through the C runtime's
+  // locale; nothing of ours does (the console writer encodes for itself).
   std::setlocale(LC_ALL, "japanese");
   SetDlgItemText(IDC_INPUT, sample.c_str());
   return TRUE;

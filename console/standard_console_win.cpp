@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "console/buffered_console.hpp"
 #include "text/utf.hpp"
 
@@ -17,16 +19,23 @@ class windows_console final : public detail::buffered_console {
     is_console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
     show_controls(is_console_);
   }
-  ~windows_console() override { flush(); }
+  ~windows_console() override {
+    flush();
+    if (!carry_.empty()) {
+      carry_.clear();
+      emit("\xEF\xBF\xBD");  // U+FFFD for a sequence never completed
+    }
+  }
 
  protected:
   std::error_code emit(std::string_view bytes) override {
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::bad_file_descriptor);
     if (is_console_) {
-      // The buffer holds only what the writers appended: narrow texts are
-      // ASCII and wide ones were encoded by append_utf8, so it decodes.
+      // Wide texts arrive encoded by append_utf8, but narrow ones are any
+      // bytes a writer hands over, possibly a sequence cut in two: nothing
+      // may vanish, and the tail of a cut sequence waits for its rest.
       wide_string wide;
-      decode_utf8(bytes, wide);
+      decode_utf8_for_display(carry_, bytes, wide);
       wide_view left = wide;
       while (!left.empty()) {
         DWORD written = 0;
@@ -51,6 +60,7 @@ class windows_console final : public detail::buffered_console {
  private:
   HANDLE handle_;
   bool is_console_ = false;
+  std::string carry_;  // the start of a UTF-8 sequence not yet complete
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "richtext/text_writer.hpp"
 #include "tests/support/json_reader.hpp"
 #include "tests/support/reference_grammar.hpp"
+#include "tests/support/rtf_check.hpp"
 #include "text/utf.hpp"
 
 namespace {
@@ -217,24 +218,6 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
 #endif
 }
 
-void check_rtf(const std::string& rtf) {
-  long depth = 0;
-  bool escaped = false;
-  for (const char c : rtf) {
-    require(static_cast<unsigned char>(c) < 0x80, "RTF is pure ASCII");
-    if (escaped) {
-      escaped = false;
-      continue;
-    }
-    if (c == '\\') escaped = true;
-    if (c == '{') ++depth;
-    if (c == '}') --depth;
-    require(depth >= 0, "RTF braces never close more than they opened");
-  }
-  require(depth == 0, "RTF braces are balanced");
-  require(rtf.ends_with("\\par\n}\n"), "RTF ends with the paragraph mark that readers absorb");
-}
-
 // Valid HTML5 text content: no control character but the line feed between
 // elements, no C1 control and no noncharacter; one <p> per line.
 void check_html(const std::string& html, const richtext::document& doc) {
@@ -281,7 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_diagnostics(markup, info, result.builder);
 
-  check_rtf(richtext::write_rtf(doc));
+  const std::string rtf_fault = testing::rtf_fault(richtext::write_rtf(doc));
+  if (!rtf_fault.empty()) std::fprintf(stderr, "RTF: %s\n", rtf_fault.c_str());
+  require(rtf_fault.empty(), "the RTF is pure ASCII, balanced, one group, closed by a paragraph mark");
   check_html(richtext::write_html(doc), doc);
   (void)richtext::write_text(doc);
   (void)richtext::write_ansi(doc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tintweave {
 namespace {
@@ -247,6 +248,34 @@ text_decoder::step_outcome text_decoder::step(std::string_view bytes, bool final
 std::size_t whole_characters(wide_view text, std::size_t limit) {
   if (text.size() <= limit) return text.size();
   return is_high_surrogate(text[limit - 1]) ? limit - 1 : limit;
+}
+
+void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_string& out) {
+  std::string joined;
+  if (!carry.empty()) {
+    joined = std::move(carry) + std::string(bytes);
+    bytes = joined;
+    carry.clear();
+  }
+  while (!bytes.empty()) {
+    const utf8_sequence seq = read_utf8_sequence(bytes);
+    if (seq.truncated) {
+      carry.assign(bytes);
+      return;
+    }
+    if (seq.length == 0) {
+      out += u'\uFFFD';
+      bytes.remove_prefix(1);
+      continue;
+    }
+    if (seq.code_point < 0x10000) {
+      out += static_cast<char16_t>(seq.code_point);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((seq.code_point - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((seq.code_point - 0x10000) & 0x3FF));
+    }
+    bytes.remove_prefix(seq.length);
+  }
 }
 
 wide_string from_utf8(std::string_view text) {

@@ -70,6 +70,12 @@ class text_decoder {
 // between the two halves of a surrogate pair (limit >= 2).
 std::size_t whole_characters(wide_view text, std::size_t limit);
 
+// For showing bytes that should be UTF-8 but need not be, in pieces cut
+// anywhere: appends their characters to `out`, each byte that starts no
+// valid sequence as U+FFFD, and keeps a sequence cut off at the end in
+// `carry`, which the next call takes first.
+void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_string& out);
+
 // For text known to be valid UTF-8 (our own writers' output, file names
 // that came from UTF-16, literals in tests); throws std::invalid_argument
 // otherwise.

@@ -22,20 +22,14 @@ INT_PTR CDialog::DoModal() {
   return result;
 }
 
-BOOL CDialog::UpdateData(BOOL save_and_validate) {
-  CDataExchange exchange(this, save_and_validate);
+BOOL CDialog::OnInitDialog() {
+  CDataExchange exchange(this);
   DoDataExchange(&exchange);
   return TRUE;
 }
 
-BOOL CDialog::OnInitDialog() {
-  UpdateData(FALSE);
-  return TRUE;
-}
-
-void CDialog::OnOK() {
-  if (UpdateData(TRUE)) EndDialog(IDOK);
-}
+// No member holds a control's value, so there is nothing to take back first.
+void CDialog::OnOK() { EndDialog(IDOK); }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 

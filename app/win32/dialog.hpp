@@ -8,13 +8,13 @@
 
 namespace win {
 
-// The direction of one data exchange between a dialog and its members.
+// One data exchange between a dialog and its members. The only exchange this
+// layer has binds controls, which goes one way, so there is no direction.
 class CDataExchange {
  public:
-  CDataExchange(CWnd* dialog, BOOL save_and_validate) : m_pDlgWnd(dialog), m_bSaveAndValidate(save_and_validate) {}
+  explicit CDataExchange(CWnd* dialog) : m_pDlgWnd(dialog) {}
 
   CWnd* m_pDlgWnd;
-  BOOL m_bSaveAndValidate;  // true: controls to members; false: members to controls
 };
 
 // Binds the dialog's control `id` to `control`, which then speaks to it.
@@ -32,12 +32,10 @@ class CDialog : public CWnd {
   // handler threw ends the dialog and is rethrown here.
   INT_PTR DoModal();
   void EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
-  // Runs DoDataExchange; false when validation failed.
-  BOOL UpdateData(BOOL save_and_validate = TRUE);
 
  protected:
-  // WM_INITDIALOG: runs the data exchange into the controls. True gives the
-  // focus to the first tab stop.
+  // WM_INITDIALOG: runs the data exchange, which binds the controls. True
+  // gives the focus to the first tab stop.
   virtual BOOL OnInitDialog();
   virtual void DoDataExchange(CDataExchange*) {}
   virtual void OnOK();

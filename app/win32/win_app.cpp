@@ -1,5 +1,7 @@
 #include "app/win32/win_app.hpp"
 
+#include <string>
+
 namespace win {
 namespace {
 

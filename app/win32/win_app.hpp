@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "app/win32/window.hpp"
 
 namespace win {
@@ -27,10 +25,9 @@ class CWinApp : public CCmdTarget {
   // Runs a WM_COMMAND through the application's message table.
   BOOL OnCmdMsg(UINT id, UINT code);
 
-  // Names the registry key for the application's settings. Nothing is read
-  // or written until settings are used, and this program uses none.
-  void SetRegistryKey(const wchar_t* key) { m_registry_key = key; }
-  const std::wstring& GetRegistryKey() const { return m_registry_key; }
+  // Names the registry key for the application's settings. This program
+  // keeps no settings, so nothing reads the name and it is not kept.
+  void SetRegistryKey(const wchar_t*) {}
 
   CWnd* m_pMainWnd = nullptr;
 
@@ -41,9 +38,6 @@ class CWinApp : public CCmdTarget {
 
   const message_map& GetMessageMap() const override { return ThisMessageMap(); }
   static const message_map& ThisMessageMap();
-
- private:
-  std::wstring m_registry_key;
 };
 
 // The application object, or null before it is built.

@@ -4,17 +4,10 @@
 
 namespace win {
 
-HWND CWnd::Detach() {
-  HWND window = m_hWnd;
-  m_hWnd = nullptr;
-  return window;
-}
-
-std::wstring CWnd::GetDlgItemText(int id) const {
-  HWND item = GetDlgItem(id);
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(item)), L'\0');
+std::wstring window_text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)), L'\0');
   if (!text.empty()) {
-    const int copied = ::GetWindowTextW(item, text.data(), static_cast<int>(text.size() + 1));
+    const int copied = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
   }
   return text;

@@ -8,6 +8,9 @@
 
 namespace win {
 
+// The whole text of `window` (a caption, or an edit control's content).
+std::wstring window_text(HWND window);
+
 // A menu handle, not owned.
 class CMenu {
  public:
@@ -27,7 +30,6 @@ class CWnd : public CCmdTarget {
   CWnd() = default;
 
   void Attach(HWND window) { m_hWnd = window; }
-  HWND Detach();
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
@@ -37,7 +39,7 @@ class CWnd : public CCmdTarget {
   }
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
   // The whole text of a child control.
-  std::wstring GetDlgItemText(int id) const;
+  std::wstring GetDlgItemText(int id) const { return window_text(GetDlgItem(id)); }
   void SetDlgItemText(int id, const wchar_t* text) { ::SetDlgItemTextW(m_hWnd, id, text); }
   void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
   HICON SetIcon(HICON icon, BOOL big) {

@@ -82,13 +82,6 @@ HWND find_dialog(const std::wstring& caption) {
   return request.found;
 }
 
-std::wstring window_text(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)), L'\0');
-  const int copied = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size() + 1));
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return text;
-}
-
 void load_controls() {
   static const bool loaded = [] {
     ::InitCommonControls();

@@ -33,8 +33,8 @@ void run_script(const std::function<void()>& body, std::function<HWND()> window,
 // sign that it is up.)
 HWND find_dialog(const std::wstring& caption);
 
-// The whole text of a window (WM_GETTEXT).
-std::wstring window_text(HWND window);
+// The whole text of a window, read as the program reads its input box.
+using win::window_text;
 
 // Loads the Rich Edit 2.0 library and the common controls, as the program's
 // start-up does, once per process.

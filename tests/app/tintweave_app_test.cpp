@@ -15,7 +15,6 @@ TEST(tintweave_app, start_up_loads_rich_edit_runs_the_main_dialog_and_ends_with_
                        {[&](HWND dialog) {
                          EXPECT_EQ(app_test::window_text(dialog), L"Tintweave");
                          EXPECT_NE(::GetModuleHandleW(L"riched20.dll"), nullptr);
-                         EXPECT_EQ(app.GetRegistryKey(), L"アプリケーション ウィザードで生成されたローカル アプリケーション");
                          ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                        }});
   EXPECT_EQ(exit_code, 0);

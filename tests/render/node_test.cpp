@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/counting_console.hpp"
 #include "tests/support/hand_tree.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -84,19 +85,6 @@ TEST(node_dump, depth_numbers_grow_with_nesting_and_text_stops) {
   EXPECT_EQ(out.text, "<font>\n5 : <i>\n6 : <u>\n7 : text : deep\n6 : text : mid\n");
 }
 
-// Counts the lines of a dump without keeping them.
-class line_counter final : public console_writer {
- public:
-  void write_narrow(std::string_view text) override { count(text); }
-  void write_wide(wide_view) override {}
-  std::size_t lines = 0;
-
- private:
-  void count(std::string_view text) {
-    for (char c : text) lines += c == '\n';
-  }
-};
-
 // Deep and wide trees are dumped and freed without recursion; every
 // allocation of the tree is released (and, under the sanitizer preset,
 // exactly once).
@@ -106,7 +94,7 @@ TEST(tree_teardown, a_million_nested_elements) {
     tree_builder tree(u"leaf");
     for (int i = 0; i < 1000000; ++i) tree.open_element(i % 2 ? node_kind::b : node_kind::font);
     tree.add_text(0, 4);
-    line_counter out;
+    tintweave::testing::counting_console out;
     tree.dump(out);
     EXPECT_EQ(out.lines, 1000002u);
     EXPECT_EQ(tree.depth(), 1000001u);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "make_document.hpp"
+#include "tests/support/rtf_check.hpp"
 
 namespace tintweave::richtext {
 namespace {
@@ -88,26 +89,6 @@ TEST(richtext_rtf, escapes_the_title_and_the_generator) {
       << rtf;
 }
 
-// Pure ASCII and balanced braces, skipping escaped characters.
-void expect_ascii_and_balanced(const std::string& rtf) {
-  int depth = 0;
-  for (std::size_t i = 0; i < rtf.size(); ++i) {
-    const auto c = static_cast<unsigned char>(rtf[i]);
-    ASSERT_LT(c, 0x80u) << "byte " << i;
-    if (c == '\\') {
-      ++i;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}') {
-      ASSERT_GT(depth, 0) << "unbalanced '}' at byte " << i;
-      if (--depth == 0) {
-        EXPECT_EQ(i, rtf.size() - 2) << "the group closes before the end";
-      }
-    }
-  }
-  EXPECT_EQ(depth, 0);
-}
-
 TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   char_format faced = rendered(cfe_underline | cfe_strikeout, 0x00FF00);
   std::u16string_view(u"Fa{c}e;\\\u00E9").copy(faced.szFaceName, 9);
@@ -118,7 +99,7 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
              {u"x}\r\n\U0010FFFF\u00E9", faced},
              {u"{{", rendered(cfe_autocolor)}});
   const std::string rtf = write_rtf(doc, {"}{", "\\"});
-  expect_ascii_and_balanced(rtf);
+  EXPECT_EQ(tintweave::testing::rtf_fault(rtf), "");
   EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'e9;}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\u-1\\'3f\\u-10240\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
   EXPECT_NE(rtf.find("\\u233\\'3f"), std::string::npos) << "no Windows-1252 fallback in a Shift-JIS font";

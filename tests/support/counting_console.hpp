@@ -4,24 +4,20 @@
 
 namespace tintweave::testing {
 
-// Takes every line the report and trace write (so all of it is formatted)
-// but keeps only counts.
+// Takes everything written (so all of it is formatted) but keeps only the
+// number of code units and of line breaks.
 class counting_console final : public console_writer {
  public:
-  void write_narrow(std::string_view text) override { count(text.size(), text); }
-  void write_wide(wide_view text) override {
-    std::size_t breaks = 0;
-    for (char16_t c : text) breaks += c == u'\n';
-    bytes += text.size();
-    lines += breaks;
-  }
+  void write_narrow(std::string_view text) override { count(text); }
+  void write_wide(wide_view text) override { count(text); }
   std::size_t lines = 0;
-  std::size_t bytes = 0;
+  std::size_t bytes = 0;  // UTF-8 bytes and UTF-16 units alike
 
  private:
-  void count(std::size_t size, std::string_view text) {
-    bytes += size;
-    for (char c : text) lines += c == '\n';
+  template <typename View>
+  void count(View text) {
+    bytes += text.size();
+    for (const auto c : text) lines += c == '\n';
   }
 };
 

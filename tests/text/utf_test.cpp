@@ -130,6 +130,26 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"odd_utf16", std::string("\xFE\xFF\0a\0", 5), u"", 4, "odd number of bytes in UTF-16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every way of cutting the bytes in two gives the same characters, and a
+// byte that starts no sequence shows as U+FFFD without losing what follows.
+TEST(decode_utf8_for_display, any_cut_and_invalid_bytes) {
+  const std::string bytes = "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xFF\xC3(z";
+  const wide_string expected = u"a\u00E9\u3042\U0001F600\uFFFD\uFFFD(z";
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    std::string carry;
+    wide_string out;
+    decode_utf8_for_display(carry, std::string_view(bytes).substr(0, cut), out);
+    decode_utf8_for_display(carry, std::string_view(bytes).substr(cut), out);
+    EXPECT_EQ(out, expected) << "cut at " << cut;
+    EXPECT_TRUE(carry.empty());
+  }
+  std::string carry;
+  wide_string out;
+  decode_utf8_for_display(carry, "x\xE3\x81", out);
+  EXPECT_EQ(out, u"x");
+  EXPECT_EQ(carry, "\xE3\x81") << "a sequence cut off at the end waits for the rest";
+}
+
 TEST(whole_characters, never_ends_inside_a_pair) {
   const wide_view text = u"ab\U0001F600c";  // a, b, high, low, c
   EXPECT_EQ(whole_characters(text, 2), 2u);
