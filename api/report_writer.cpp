@@ -5,7 +5,7 @@
 namespace tintweave::api {
 namespace {
 
-constexpr std::size_t piece_size = 16 * 1024;
+constexpr std::size_t piece_size = std::size_t{16} << 10;
 
 }  // namespace
 

@@ -46,7 +46,7 @@ std::string follow_links(std::string path, int& error) {
     link.resize(static_cast<std::size_t>(n));
     if (link.empty() || link[0] != '/') {
       const auto slash = path.find_last_of('/');
-      link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+      if (slash != std::string::npos) link.insert(0, path, 0, slash + 1);
     }
     path = std::move(link);
   }
@@ -147,10 +147,8 @@ outcome<output_target> output_target::check(const std::string& path) {
     const bool writable = ::access(target.c_str(), W_OK) == 0 ||
                           (S_ISREG(st.st_mode) && ::access(directory_of(target).c_str(), W_OK | X_OK) == 0);
     if (!writable) return fail(shown, "cannot write", errno);
-  } else if (errno != ENOENT) {
-    return fail(shown, "cannot write", errno);
-  } else if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
-    return fail(shown, "cannot write", errno);
+  } else if (errno != ENOENT || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
+    return fail(shown, "cannot write", errno);  // stat's reason, or else access's
   }
   return output_target(path);
 }

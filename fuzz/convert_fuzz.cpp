@@ -122,9 +122,8 @@ std::pair<double, double> line_and_column(wide_view text, std::size_t offset) {
   double line = 1;
   double column = 1;
   for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      ++column;  // the pair ends the line at its LF
-    } else if (text[i] == u'\r' || text[i] == u'\n') {
+    const bool pair_start = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+    if (!pair_start && (text[i] == u'\r' || text[i] == u'\n')) {  // a pair ends the line at its LF
       ++line;
       column = 1;
     } else if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {

@@ -14,12 +14,14 @@ struct named_color {
 };
 
 // HTML 4.01's sixteen keywords, in the order they are tested.
+// clang-format off
 constexpr std::array<named_color, 16> named_colors{{
     {u"black", 0x000000},  {u"gray", 0x808080},    {u"silver", 0xC0C0C0}, {u"white", 0xFFFFFF},
     {u"red", 0x0000FF},    {u"yellow", 0x00FFFF},  {u"lime", 0x00FF00},   {u"aqua", 0xFFFF00},
     {u"blue", 0xFF0000},   {u"fuchsia", 0xFF00FF}, {u"maroon", 0x000080}, {u"olive", 0x008080},
     {u"green", 0x008000},  {u"teal", 0x808000},    {u"navy", 0x800000},   {u"purple", 0x800080},
 }};
+// clang-format on
 
 int hex_digit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';

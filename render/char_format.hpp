@@ -39,6 +39,9 @@ struct char_format {
   std::uint8_t bAnimation;
   std::uint8_t bRevAuthor;
   std::uint8_t bReserved1;
+
+  // Member by member: the two bytes of padding before crBackColor take no part.
+  friend bool operator==(const char_format&, const char_format&) = default;
 };
 static_assert(sizeof(char_format) == 116, "CHARFORMAT2W is 116 bytes");
 static_assert(offsetof(char_format, szFaceName) == 26);

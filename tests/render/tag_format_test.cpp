@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -18,7 +17,7 @@ TEST(base_char_format, values) {
   EXPECT_EQ(f.bCharSet, 1u);
   char_format zero{};
   zero.cbSize = f.cbSize, zero.dwMask = f.dwMask, zero.yHeight = f.yHeight, zero.bCharSet = f.bCharSet;
-  EXPECT_EQ(std::memcmp(&f, &zero, sizeof f), 0) << "every other byte is zero";
+  EXPECT_TRUE(f == zero) << "every other member is zero";
 }
 
 TEST(apply_tag_format, effects_accumulate_and_mask_stays) {
@@ -34,7 +33,7 @@ TEST(apply_tag_format, effects_accumulate_and_mask_stays) {
   EXPECT_EQ(f.dwMask, 0xC800000Fu);
   const char_format once = f;
   EXPECT_TRUE(apply_tag_format(b, f));
-  EXPECT_EQ(std::memcmp(&f, &once, sizeof f), 0) << "applying b twice equals once";
+  EXPECT_TRUE(f == once) << "applying b twice equals once";
 
   char_format struck = base_char_format();
   EXPECT_TRUE(apply_tag_format(s, struck));
@@ -54,7 +53,7 @@ TEST(apply_tag_format, colour_replaces_and_absent_colour_keeps) {
   EXPECT_EQ(f.crTextColor, 0x00008000u);
   const char_format before = f;
   EXPECT_TRUE(apply_tag_format(none, f));
-  EXPECT_EQ(std::memcmp(&f, &before, sizeof f), 0);
+  EXPECT_TRUE(f == before);
 }
 
 class kind_node final : public node {
@@ -71,7 +70,7 @@ TEST(apply_tag_format, non_elements_change_nothing) {
     char_format f = base_char_format();
     EXPECT_FALSE(apply_tag_format(*n, f)) << "kind " << n->kind;
     const char_format base = base_char_format();
-    EXPECT_EQ(std::memcmp(&f, &base, sizeof f), 0) << "kind " << n->kind;
+    EXPECT_TRUE(f == base) << "kind " << n->kind;
   }
 }
 
