@@ -19,6 +19,17 @@ ensure_packages() {
 # What a native build needs.
 core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev)
 
+# What the Windows build and its runs under Wine need.
+windows_packages=(
+  cmake ninja-build python3
+  g++-mingw-w64-x86-64-posix  # the compiler, with the posix thread model
+  libboost-dev                # Spirit classic, header-only
+  googletest                  # its sources, built for Windows
+  wine wine64 fonts-wine      # the test runtime and its own fonts
+  fonts-wqy-microhei          # Japanese glyphs for the dialogs' font
+  xvfb xauth                  # a display for the dialog tests
+)
+
 # configure_and_build PRESET: configures (once) and builds a preset.
 configure_and_build() {
   local preset=$1
