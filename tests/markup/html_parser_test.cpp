@@ -1,3 +1,7 @@
+// The grammar table: what the grammar alone decides for one text, its
+// outcome (hit, full, stop) and its named matches in order. What belongs
+// here: one case per rule and per way a rule can fail. Trees belong in
+// tree_actions_test.cpp, whole reports in tests/data/report_examples.txt.
 #include "markup/html_parser.hpp"
 
 #include <gtest/gtest.h>

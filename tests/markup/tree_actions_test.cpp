@@ -1,3 +1,7 @@
+// The tree table: the document tree that the match actions build from a
+// text, as the root's dump prints it. What belongs here: how tags, end tags
+// and attributes shape the tree (unknown names, misordered or missing end
+// tags, colours). Matches alone belong in html_parser_test.cpp.
 #include <gtest/gtest.h>
 
 #include "convert/sample_document.hpp"
