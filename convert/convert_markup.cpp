@@ -5,9 +5,9 @@
 
 namespace tintweave {
 
-HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, console_writer& out,
+HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, console_writer& out,
                                        const conversion_options& options) {
-  out << "input : " << wide_view(markup) << "\n";
+  out << "input : " << markup << "\n";
   out.flush();
   parse_result result;
   result.record_matches = out.enabled();  // only the report reads them
