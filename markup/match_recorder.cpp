@@ -20,7 +20,15 @@ void match_recorder::record(wide_view text) const {
     result->names.push_back(name);
     result->values.push_back(text);
   }
-  build_tree(*result, name, text);
+  if (result->build_tree_while_parsing) build_tree(*result, name, text);
+}
+
+void build_tree_from_record(parse_result& result) {
+  while (!result.names.empty()) {
+    build_tree(result, result.names.front_code(), result.values.front());
+    result.names.pop_front();
+    result.values.pop_front();
+  }
 }
 
 void build_tree(parse_result& result, match_name name, wide_view text) {
