@@ -1,6 +1,8 @@
 #include "text/utf.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace tintweave {
@@ -121,6 +123,19 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
     return stop(decode_error{static_cast<std::size_t>(p - begin), reason});
   };
   while (p < end) {
+    // Plain ASCII without NUL, the bulk of most markup, eight bytes at a
+    // time: no byte has its high bit set, and none is zero.
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    constexpr std::uint64_t low_bits = 0x0101010101010101;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & high_bits) != 0 || ((word - low_bits) & ~word & high_bits) != 0) break;
+      for (int k = 0; k < 8; ++k) q[k] = p[k];
+      p += 8;
+      q += 8;
+    }
+    if (p == end) break;
     const unsigned char b0 = *p;
     if (b0 < 0x80) {
       if (b0 == 0 && mode.reject_nul) return fail("NUL character");

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"part_of_a_mark", "\xEF\xBB", u"", 0, "truncated UTF-8 sequence"},
         stream_case{"invalid_after_text", "abc\xFF" "def", u"", 3, "invalid UTF-8"},
         stream_case{"nul_in_utf8", std::string("ab\0c", 4), u"", 2, "NUL character"},
+        // Long ASCII stretches go eight bytes at a time; what ends one may
+        // stand anywhere in such a group.
+        stream_case{"long_ascii_around_others", "\x01\x7F" "cdefghijklmnopq\xC3\xA9rstuvwxyz0123456789",
+                    u"\x01\x7F" "cdefghijklmnopq\u00E9rstuvwxyz0123456789", std::nullopt},
+        stream_case{"nul_inside_a_long_stretch", std::string("abcdefghijk\0mnopqrstu", 22), u"", 11, "NUL character"},
+        stream_case{"invalid_inside_a_long_stretch", "abcdefghijklm\x80nopqrstu", u"", 13, "invalid UTF-8"},
         stream_case{"first_error_wins", std::string("a\xC0\0", 3), u"", 1, "invalid UTF-8"},
         stream_case{"truncated_at_the_end", "ab\xE8\xB5", u"", 2, "truncated UTF-8 sequence"},
         stream_case{"nul_in_utf16", std::string("\xFF\xFE" "a\0\0\0", 6), u"", 4, "NUL character"},
