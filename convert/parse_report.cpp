@@ -63,8 +63,8 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
     const std::string& column = columns[static_cast<std::size_t>(result.names.code(i))];
     const wide_view value = result.values[i];
     // Written in place through a pointer: the deep inputs' reports are
-    // millions of these lines.
-    line.resize(1 + index.size() + column.size() + value.size() + 2);
+    // millions of these lines. The buffer only grows, so it is seldom zeroed.
+    line.resize(std::max(line.size(), 1 + index.size() + column.size() + value.size() + 2));
     char* p = line.data();
     if (i < 10) *p++ = ' ';
     p = std::copy(index.begin(), index.end(), p);
