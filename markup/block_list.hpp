@@ -18,7 +18,8 @@ class block_list {
 
  public:
   void push_back(const T& value) {
-    if (end_ / per_block == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<T[]>(per_block));
+    // Left uninitialised (no zeroing): each entry is written before it is read.
+    if (end_ / per_block == blocks_.size()) blocks_.push_back(std::unique_ptr<T[]>(new T[per_block]));
     blocks_[end_ / per_block][end_ % per_block] = value;
     ++end_;
   }
