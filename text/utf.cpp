@@ -11,6 +11,13 @@ namespace {
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// Whether the eight units at `units` are all below 0x80.
+bool all_ascii(const char16_t* units) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, units, sizeof halves);
+  return ((halves[0] | halves[1]) & 0xFF80FF80FF80FF80) == 0;
+}
+
 // Writes `c` as UTF-8 at `p` and returns the position after it.
 char* put_code_point(char* p, char32_t c) {
   if (c < 0x80) {
@@ -43,6 +50,13 @@ void append_utf8(std::string& out, wide_view text) {
   char* p = start + old_size;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Plain ASCII, the bulk of most markup, eight units at a time.
+    while (n - i >= 8 && all_ascii(text.data() + i)) {
+      for (int k = 0; k < 8; ++k) p[k] = static_cast<char>(text[i + k]);
+      p += 8;
+      i += 8;
+    }
+    if (i == n) break;
     char32_t u = text[i];
     if (u < 0x80) {
       *p++ = static_cast<char>(u);

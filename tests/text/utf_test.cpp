@@ -73,6 +73,20 @@ TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   EXPECT_EQ(out, "head:\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Plain ASCII goes eight units at a time; a character beyond it, a pair or
+// DEL may stand at any place of such a group, and round trips all the same.
+TEST(append_utf8, round_trips_long_ascii_with_others_at_every_place) {
+  for (const std::u16string other : {u"\u00E9", u"\U0001F600", u"\x7F", u"\u8D64"}) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::u16string text(20, u'a');
+      text.insert(at, other);
+      std::string out;
+      append_utf8(out, text);
+      EXPECT_EQ(from_utf8(out), text) << "at " << at;
+    }
+  }
+}
+
 // The streaming decoder must give what one call over the whole input gives,
 // wherever the input is cut into pieces: every sequence and the byte order
 // mark cut at every point, and each error found at the same byte.
