@@ -90,7 +90,9 @@ class rtf_output {
   void control(std::string_view word, long parameter) {
     out_ += word;
     char digits[24];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, parameter).ptr);
+    // A pointer and a length: appending an iterator pair takes a slower path.
+    const char* const end = std::to_chars(digits, digits + sizeof digits, parameter).ptr;
+    out_.append(digits, static_cast<std::size_t>(end - digits));
     open_word_ = true;
   }
   void raw(std::string_view text) {
@@ -206,7 +208,7 @@ class rtf_output {
     *p++ = '\'';
     *p++ = digits[fallback >> 4];
     *p++ = digits[fallback & 0xF];
-    out_.append(escape, p);
+    out_.append(escape, static_cast<std::size_t>(p - escape));
     open_word_ = false;
   }
 
