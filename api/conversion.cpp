@@ -20,7 +20,7 @@ void convert_serialised(wide_string markup, rich_edit& target, tw_write_fn repor
                         tw_outcome* outcome) {
   report_writer out(report, report_context);
   const std::lock_guard<std::recursive_mutex> hold(conversion_lock());
-  const HHtmlParser::parse_info info = convert_markup(std::move(markup), target, out);
+  const HHtmlParser::parse_info info = convert_markup(markup, target, out);
   if (outcome) {
     outcome->stop = info.stop;
     outcome->length = info.length;

@@ -7,7 +7,7 @@ round, so a drift of the machine's speed touches all of them alike):
   yardstick IN out.rtf                    the one-pass converter (bench/yardstick.cpp)
   tintweave -q -o out.rtf IN              quiet
   tintweave -o out.rtf IN > /dev/null     with the parse report and the trace
-  pandoc -f html -t rtf -s IN             optional (--pandoc), one run
+  pandoc -f html -t rtf -s IN             optional (--pandoc), in the same rounds
 
 and prints the median CPU time (user + system) of each, tintweave's time
 divided by the yardstick's, the largest peak resident memory divided by the
@@ -79,6 +79,8 @@ def main():
                         "tintweave -q": [tintweave, "-q", "-o", out_rtf, corpus],
                         "tintweave (report)": [tintweave, "-o", out_rtf, corpus],
                     }
+                    if pandoc:
+                        programs["pandoc"] = [pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus]
                     times = {name: [] for name in programs}
                     peaks = {name: 0 for name in programs}
                     for name, command in programs.items():  # warm-up: the file in the page cache
@@ -88,10 +90,6 @@ def main():
                             seconds, peak = run_once(command, null, time_report)
                             times[name].append(seconds)
                             peaks[name] = max(peaks[name], peak)
-                    if pandoc:
-                        seconds, peak = run_once([pandoc, "-f", "html", "-t", "rtf", "-s", "-o", out_rtf, corpus], null,
-                                                time_report)
-                        times["pandoc"], peaks["pandoc"] = [seconds], peak
                     base = statistics.median(times["yardstick"])
                     quiet = statistics.median(times["tintweave -q"])
                     for name in times:

@@ -88,6 +88,7 @@ void writer(benchmark::State& state) {
   set_throughput(state, state.range(0));
 }
 
+std::string rtf_writer(const richtext::document& doc) { return richtext::write_rtf(doc); }
 std::string text_writer(const richtext::document& doc) { return richtext::write_text(doc); }
 std::string html_writer(const richtext::document& doc) { return richtext::write_html(doc); }
 
@@ -101,7 +102,7 @@ BENCHMARK(convert_quiet<bench::corpus_kind::mixed>) SIZES;
 BENCHMARK(convert_with_report<bench::corpus_kind::mixed>) SIZES;
 BENCHMARK(convert_with_report<bench::corpus_kind::flat>) SIZES;
 BENCHMARK(convert_with_report<bench::corpus_kind::deep>) SIZES;
-BENCHMARK(writer<richtext::write_rtf>) SIZES;
+BENCHMARK(writer<rtf_writer>) SIZES;
 BENCHMARK(writer<html_writer>) SIZES;
 BENCHMARK(writer<text_writer>) SIZES;
 BENCHMARK(writer<richtext::write_ansi>) SIZES;

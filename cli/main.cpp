@@ -54,22 +54,24 @@ std::string title_of(const options& o) {
   return stem.empty() ? "Tintweave" : shown_name(std::string(stem.begin(), stem.end()));
 }
 
-std::string render_as(const options& o, const richtext::document& doc, const diagnose::run_table& table) {
+// The output file's bytes, handed to `sink`: the RTF, which may be several
+// times the input's size, in pieces as it is written; the others whole.
+void render_as(const options& o, const richtext::document& doc, const diagnose::run_table& table,
+               const byte_sink& sink) {
   switch (resolve_format(o)) {
     case output_format::json:
-      return diagnose::write_run_table(table);
+      return sink(diagnose::write_run_table(table));
     case output_format::rtf:
-      return richtext::write_rtf(doc, {.title = title_of(o)});
+      return richtext::write_rtf(doc, {.title = title_of(o)}, sink);
     case output_format::html:
-      return richtext::write_html(doc, {.title = title_of(o), .fragment = o.fragment});
+      return sink(richtext::write_html(doc, {.title = title_of(o), .fragment = o.fragment}));
     case output_format::text:
-      return richtext::write_text(doc);
+      return sink(richtext::write_text(doc));
     case output_format::ansi:
-      return richtext::write_ansi(doc);
+      return sink(richtext::write_ansi(doc));
     case output_format::none:
       break;
   }
-  return {};
 }
 
 // Flushes standard output and turns a failed write into the run's failure:
@@ -105,7 +107,7 @@ int run(const std::vector<std::string>& args) {
   }
 
   // Check the output file before printing anything, so a bad path fails
-  // cleanly; it is written only once its bytes are ready.
+  // cleanly; it is written only after the conversion.
   const bool to_stdout = o.output && *o.output == "-";
   std::optional<output_target> target;
   if (o.output && !to_stdout) {
@@ -120,26 +122,30 @@ int run(const std::vector<std::string>& args) {
   null_console quiet;
   console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
-  diagnose::run_recorder recorder(doc);
+  // The text is at most the markup's, so it never regrows, which would hold
+  // it twice for a moment; room it does not fill is never touched.
+  doc.reserve(markup.size());
   const bool json = o.output && resolve_format(o) == output_format::json;
-  // The markup is read once more after the conversion for what goes to
-  // standard error; only then does it need a copy of its own.
-  const bool diagnosing = !o.no_warnings || o.lint || json;
-  wide_string converted = diagnosing ? markup : std::move(markup);  // else `markup` is not read again
+  // Where each inserted text landed matters to the run table only.
+  diagnose::run_recorder recorder(doc);
+  rich_edit& target_document = json ? static_cast<rich_edit&>(recorder) : doc;
   // --tree prints even with --quiet: the tree is neither report nor trace.
-  const auto info = convert_markup(std::move(converted), recorder, out, {o.dump_tree ? &console : nullptr});
+  const auto info = convert_markup(markup, target_document, out, {o.dump_tree ? &console : nullptr});
   diagnose::diagnosis found;
   if ((!info.full && !o.no_warnings) || o.lint || json) {
     found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});
   }
+  // Only the run table and the diagnostics quote the markup; without them it
+  // is freed before the output is written.
+  if (!json && found.diagnostics.empty()) wide_string().swap(markup);
 
   if (o.output) {
     const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),
                                     &found.text_sources, &found.diagnostics};
-    const std::string bytes = render_as(o, doc, table);
+    const auto produce = [&](const byte_sink& sink) { render_as(o, doc, table, sink); };
     if (to_stdout) {
-      console << bytes;
-    } else if (const done written = target->write(bytes); !written) {
+      produce([&console](std::string_view piece) { console << piece; });
+    } else if (const done written = target->write(produce); !written) {
       console.flush();
       print_error(written.error());
       return exit_failed;

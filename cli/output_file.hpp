@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,11 +12,15 @@ namespace tintweave::cli {
 
 using done = outcome<std::monostate>;
 
+// What a writer hands its bytes to, piece by piece.
+using byte_sink = std::function<void(std::string_view)>;
+
 // The file that `-o` names. What it guarantees:
 // - a regular file is replaced whole or not at all: the bytes go to a new
-//   temporary beside it (created exclusively, written through its one
-//   descriptor, synced) that is renamed over it; its mode, owner and group
-//   are kept where the process may set them;
+//   temporary beside it as they are made (created exclusively, written
+//   through its one descriptor, synced) that is renamed over it once they are
+//   complete; its mode, owner and group are kept where the process may set
+//   them;
 // - a symbolic link is followed: its target is replaced, the link stays;
 // - a file with several hard links, or one in a directory we may not write,
 //   is rewritten in place once the bytes are complete, so it stays one file;
@@ -25,8 +31,14 @@ class output_target {
   // nothing.
   static outcome<output_target> check(const std::string& path);
 
-  // Writes `bytes` as described above.
-  done write(std::string_view bytes) const;
+  // Writes what `produce` hands to its sink, as described above: a file that
+  // is replaced takes the pieces as they come, so the whole need never be in
+  // memory; one written in place takes them once they are all made. If
+  // `produce` throws, the file is left as it was and the exception passes on.
+  done write(const std::function<void(const byte_sink&)>& produce) const;
+  done write(std::string_view bytes) const {
+    return write([bytes](const byte_sink& sink) { sink(bytes); });
+  }
 
   const std::string& path() const { return path_; }
 
@@ -43,35 +55,47 @@ void prepare_signals();
 
 namespace detail {
 
-// A complete temporary beside `target`, waiting to be renamed over it;
-// removed unless committed, also when a signal of prepare_signals ends the
-// process meanwhile. Exposed for tests.
+// A temporary beside `target` that takes the bytes as they are made and is
+// renamed over the target once they are complete; removed unless committed,
+// also when a signal of prepare_signals ends the process meanwhile. Exposed
+// for tests.
 class staged_file {
  public:
   staged_file(staged_file&& other) noexcept
       : shown_(std::move(other.shown_)),
         target_(std::move(other.target_)),
         temporary_(std::move(other.temporary_)),
+        file_(other.file_),
+        error_(other.error_),
         pending_(other.pending_) {
+    other.file_ = no_file;
     other.pending_ = false;
   }
   staged_file& operator=(staged_file&&) = delete;
   ~staged_file();
 
-  // The temporary's bytes, synced, ready for commit; or why not.
-  static outcome<staged_file> stage(const std::string& shown, const std::string& target, std::string_view bytes);
+  // A new, empty temporary, created exclusively; or why not.
+  static outcome<staged_file> create(const std::string& shown, const std::string& target);
+  // Appends to the temporary. After a failed write the rest is dropped and
+  // commit reports the failure.
+  void append(std::string_view bytes);
+  // Gives the temporary the target's mode, owner and group, syncs it and
+  // renames it over the target; or why not.
   done commit();
 
   const std::string& temporary() const { return temporary_; }
 
  private:
-  staged_file(std::string shown, std::string target, std::string temporary)
-      : shown_(std::move(shown)), target_(std::move(target)), temporary_(std::move(temporary)) {}
+  static constexpr std::intptr_t no_file = -1;
+
+  staged_file(std::string shown, std::string target) : shown_(std::move(shown)), target_(std::move(target)) {}
 
   std::string shown_;
   std::string target_;
   std::string temporary_;
-  bool pending_ = true;
+  std::intptr_t file_ = no_file;  // the open temporary: a descriptor, or a HANDLE on Windows
+  unsigned long error_ = 0;       // the first failed write's errno or GetLastError()
+  bool pending_ = false;          // a temporary exists and is not yet renamed
 };
 
 }  // namespace detail

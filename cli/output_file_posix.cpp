@@ -153,7 +153,7 @@ outcome<output_target> output_target::check(const std::string& path) {
   return output_target(path);
 }
 
-done output_target::write(std::string_view bytes) const {
+done output_target::write(const std::function<void(const byte_sink&)>& produce) const {
   const std::string shown = shown_name(path_);
   int error = 0;
   const std::string target = follow_links(path_, error);
@@ -161,49 +161,62 @@ done output_target::write(std::string_view bytes) const {
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
-  if (exists && !S_ISREG(st.st_mode)) return write_in_place(shown, target, bytes, false);
-  if (exists && (st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0)) {
-    return write_in_place(shown, target, bytes, true);
+  const bool in_place = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1 ||
+                                   ::access(directory_of(target).c_str(), W_OK | X_OK) != 0);
+  if (in_place) {
+    std::string bytes;
+    produce([&bytes](std::string_view piece) { bytes += piece; });
+    return write_in_place(shown, target, bytes, S_ISREG(st.st_mode));
   }
-  auto staged = detail::staged_file::stage(shown, target, bytes);
+  auto staged = detail::staged_file::create(shown, target);
   if (!staged) return failure{staged.error()};
+  produce([&staged](std::string_view piece) { staged->append(piece); });
   return staged->commit();
 }
 
 namespace detail {
 
-outcome<staged_file> staged_file::stage(const std::string& shown, const std::string& target, std::string_view bytes) {
+outcome<staged_file> staged_file::create(const std::string& shown, const std::string& target) {
   struct stat st;
-  const bool existed = ::stat(target.c_str(), &st) == 0;
+  // Never wider than the file it replaces, even while it is being written.
+  const mode_t first_mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0666;
+  // Made before the file, so that nothing which may fail lies between
+  // opening the file and handing it to the object that removes it.
+  staged_file staged(shown, target);
   // Created exclusively: a name that someone else made (a planted link
   // included) is never opened, and the bytes go through this one descriptor.
-  const mode_t first_mode = existed ? (st.st_mode & 0777) : 0666;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = temporary_name(directory_of(target));
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, first_mode);
+  for (int attempt = 0; attempt < 100 && staged.file_ == no_file; ++attempt) {
+    std::string temporary = temporary_name(directory_of(target));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, first_mode);
     if (fd < 0 && errno != EEXIST) return fail(shown, "cannot write", errno);
+    if (fd < 0) continue;
+    staged.file_ = fd;
+    staged.temporary_ = std::move(temporary);
+    staged.pending_ = true;
   }
-  if (fd < 0) return fail(shown, "cannot write", EEXIST);
-  descriptor file(fd);
-  if (temporary.size() < sizeof pending_temporary) {
-    std::memcpy(pending_temporary, temporary.c_str(), temporary.size() + 1);
+  if (staged.file_ == no_file) return fail(shown, "cannot write", EEXIST);
+  if (staged.temporary_.size() < sizeof pending_temporary) {
+    std::memcpy(pending_temporary, staged.temporary_.c_str(), staged.temporary_.size() + 1);
     has_pending_temporary = 1;
   }
-  staged_file staged(shown, target, temporary);
-  if (int error = write_all(file.get(), bytes)) return fail(shown, "cannot write", error);
-  if (existed) {
+  return staged;
+}
+
+void staged_file::append(std::string_view bytes) {
+  if (error_ == 0) error_ = static_cast<unsigned long>(write_all(static_cast<int>(file_), bytes));
+}
+
+done staged_file::commit() {
+  descriptor file(static_cast<int>(file_));
+  file_ = no_file;
+  if (error_ != 0) return fail(shown_, "cannot write", static_cast<int>(error_));
+  if (struct stat st; ::stat(target_.c_str(), &st) == 0) {
     // Owner first: changing it clears the set-user and set-group bits.
     if (::fchown(file.get(), st.st_uid, st.st_gid) != 0) (void)::fchown(file.get(), static_cast<uid_t>(-1), st.st_gid);
     (void)::fchmod(file.get(), st.st_mode & 07777);
   }
-  if (::fsync(file.get()) != 0) return fail(shown, "cannot write", errno);
-  if (int error = file.close()) return fail(shown, "cannot write", error);
-  return staged;
-}
-
-done staged_file::commit() {
+  if (::fsync(file.get()) != 0) return fail(shown_, "cannot write", errno);
+  if (int error = file.close()) return fail(shown_, "cannot write", error);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(shown_, "cannot replace", errno);
   pending_ = false;
   has_pending_temporary = 0;
@@ -217,6 +230,7 @@ done staged_file::commit() {
 }
 
 staged_file::~staged_file() {
+  if (file_ != no_file) ::close(static_cast<int>(file_));
   if (!pending_) return;
   has_pending_temporary = 0;
   ::unlink(temporary_.c_str());

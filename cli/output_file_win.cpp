@@ -75,17 +75,20 @@ outcome<output_target> output_target::check(const std::string& path) {
   return output_target(path);
 }
 
-done output_target::write(std::string_view bytes) const {
+done output_target::write(const std::function<void(const byte_sink&)>& produce) const {
   const std::string shown = shown_name(path_);
   const std::wstring target = wide(path_);
   {
-    // Devices (NUL, CON) and files with several links are written as they are.
+    // Devices (NUL, CON) and files with several links are written as they
+    // are, once the bytes are complete.
     handle existing{CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (existing.h != INVALID_HANDLE_VALUE) {
       BY_HANDLE_FILE_INFORMATION info{};
       const bool disk = GetFileType(existing.h) == FILE_TYPE_DISK;
       if (!disk || (GetFileInformationByHandle(existing.h, &info) && info.nNumberOfLinks > 1)) {
+        std::string bytes;
+        produce([&bytes](std::string_view piece) { bytes += piece; });
         if (!write_all(existing.h, bytes)) return fail(shown, "cannot write", GetLastError());
         if (disk && (!SetEndOfFile(existing.h) || !FlushFileBuffers(existing.h))) {
           return fail(shown, "cannot write", GetLastError());
@@ -94,36 +97,50 @@ done output_target::write(std::string_view bytes) const {
       }
     }
   }
-  auto staged = detail::staged_file::stage(shown, path_, bytes);
+  auto staged = detail::staged_file::create(shown, path_);
   if (!staged) return failure{staged.error()};
+  produce([&staged](std::string_view piece) { staged->append(piece); });
   return staged->commit();
 }
 
 namespace detail {
 
-outcome<staged_file> staged_file::stage(const std::string& shown, const std::string& target, std::string_view bytes) {
+outcome<staged_file> staged_file::create(const std::string& shown, const std::string& target) {
   static std::mt19937_64 random{std::random_device{}() ^ GetCurrentProcessId()};
   const std::wstring dir = directory_of(wide(target));
+  // Made before the file, so that nothing which may fail lies between
+  // creating the file and handing it to the object that removes it.
+  staged_file staged(shown, target);
   std::wstring temporary;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = dir + L"\\.tintweave-" + std::to_wstring(random() % 100000000);
+    staged.temporary_ = to_utf8(reinterpret_cast<const char16_t*>(temporary.c_str()));
     h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return fail(shown, "cannot write", GetLastError());
   }
   if (h == INVALID_HANDLE_VALUE) return fail(shown, "cannot write", ERROR_FILE_EXISTS);
-  handle file{h};
+  staged.file_ = reinterpret_cast<std::intptr_t>(h);
+  staged.pending_ = true;
   if (temporary.size() < sizeof pending_temporary / sizeof pending_temporary[0]) {
     temporary.copy(pending_temporary, temporary.size());
     pending_temporary[temporary.size()] = L'\0';
     has_pending_temporary = 1;
   }
-  staged_file staged(shown, target, to_utf8(reinterpret_cast<const char16_t*>(temporary.c_str())));
-  if (!write_all(file.h, bytes) || !FlushFileBuffers(file.h)) return fail(shown, "cannot write", GetLastError());
   return staged;
 }
 
+void staged_file::append(std::string_view bytes) {
+  if (error_ == 0 && !write_all(reinterpret_cast<HANDLE>(file_), bytes)) error_ = GetLastError();
+}
+
 done staged_file::commit() {
+  {
+    handle file{reinterpret_cast<HANDLE>(file_)};
+    file_ = no_file;
+    if (error_ != 0) return fail(shown_, "cannot write", static_cast<DWORD>(error_));
+    if (!FlushFileBuffers(file.h)) return fail(shown_, "cannot write", GetLastError());
+  }
   if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return fail(shown_, "cannot replace", GetLastError());
   }
@@ -133,6 +150,7 @@ done staged_file::commit() {
 }
 
 staged_file::~staged_file() {
+  if (file_ != no_file) CloseHandle(reinterpret_cast<HANDLE>(file_));
   if (!pending_) return;
   has_pending_temporary = 0;
   DeleteFileW(wide(temporary_).c_str());

@@ -56,7 +56,9 @@ outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
     wide_string text;
     // Never more units than bytes (a UTF-16 input needs half). Without room
     // for all of it the text grows as it is read, so that a bad byte near the
-    // start is still reported as such.
+    // start is still reported as such. Room left over (text beyond ASCII
+    // takes fewer units than bytes) is never touched, so it costs no memory,
+    // and the text is not copied to trim it.
     try {
       text.reserve(size);
     } catch (const std::bad_alloc&) {
@@ -80,9 +82,6 @@ outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
     if (auto error = decoder.finish()) {
       return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
     }
-    // Text beyond ASCII took fewer units than its bytes: give the room back
-    // before the conversion, which holds the text to its end.
-    if (text.capacity() - text.size() > text.size() / 8) text.shrink_to_fit();
     return text;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

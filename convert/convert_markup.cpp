@@ -1,19 +1,27 @@
 #include "convert/convert_markup.hpp"
 
 #include "convert/parse_report.hpp"
+#include "markup/tree_actions.hpp"
 #include "render/render_document.hpp"
 
 namespace tintweave {
 
-HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, console_writer& out,
+HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, console_writer& out,
                                        const conversion_options& options) {
-  out << "input : " << wide_view(markup) << "\n";
+  out << "input : " << markup << "\n";
   out.flush();
   parse_result result;
-  result.record_matches = out.enabled();  // only the report reads them
+  // Only the report reads the record. With one, the tree is grown from the
+  // record once the report is written, which frees the record as it goes:
+  // the whole record and the whole tree are never held together.
+  const bool reporting = out.enabled();
+  result.record_matches = reporting;
+  result.build_tree_while_parsing = !reporting;
   const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
-  if (out.enabled()) write_parse_report(out, markup, info, result);
-  result.drop_matches();
+  if (reporting) {
+    write_parse_report(out, markup, info, result);
+    build_tree_from_record(result);
+  }
   if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;
   render_document(result.builder, target, trace);

@@ -19,12 +19,15 @@ struct conversion_options {
 // The OK command's work: print the input, parse it once, print the parse
 // report, then render the tree into `target` with its trace (also when the
 // parse failed). Returns the parse outcome for callers that judge it.
-HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target, console_writer& out,
+// The tree refers into `markup`, which is read in place, never copied: a
+// caller that reads it again afterwards (the diagnostics) needs no copy of
+// its own.
+HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, console_writer& out,
                                        const conversion_options& options = {});
 
 // The same, reporting to the process's standard output.
-inline HHtmlParser::parse_info convert_markup(wide_string markup, rich_edit& target) {
-  return convert_markup(std::move(markup), target, standard_console());
+inline HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target) {
+  return convert_markup(markup, target, standard_console());
 }
 
 }  // namespace tintweave

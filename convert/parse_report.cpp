@@ -22,18 +22,15 @@ std::array<std::string, match_name_texts.size()> name_columns() {
   return columns;
 }
 
-// Appends `text` when it is all printable ASCII, which the console writes as
-// it stands, so that most lines go out whole in one write; false, appending
-// nothing, otherwise: other text goes to the console as wide text, which it
-// converts and, on a terminal, makes controls visible in.
-bool append_printable_ascii(std::string& line, wide_view text) {
+// Copies `text` to `to` as long as it is printable ASCII, which the console
+// writes as it stands, so that most lines go out whole in one write; false
+// at the first other unit: such text goes to the console as wide text, which
+// it converts and, on a terminal, makes controls visible in.
+bool copy_printable_ascii(wide_view text, char* to) {
   for (const char16_t c : text) {
     if (c < 0x20 || c >= 0x7F) return false;
+    *to++ = static_cast<char>(c);
   }
-  const std::size_t at = line.size();
-  line.resize(at + text.size());
-  std::transform(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
-                 [](char16_t c) { return static_cast<char>(c); });
   return true;
 }
 
@@ -63,15 +60,22 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   std::string index = "0";  // the entry's number, counted up in decimal as the lines go
   std::string line;         // one buffer for every entry: "%2d: %-15s : '%s'\n"
   for (std::size_t i = 0; i < result.values.size(); ++i, count_up(index)) {
-    line.clear();
-    if (i < 10) line += ' ';
-    line += index;
-    line += columns[static_cast<std::size_t>(result.names.code(i))];
+    const std::string& column = columns[static_cast<std::size_t>(result.names.code(i))];
     const wide_view value = result.values[i];
-    if (append_printable_ascii(line, value)) {
-      out << (line += "'\n");
+    // Written in place through a pointer: the deep inputs' reports are
+    // millions of these lines. The buffer only grows, so it is seldom zeroed.
+    line.resize(std::max(line.size(), 1 + index.size() + column.size() + value.size() + 2));
+    char* p = line.data();
+    if (i < 10) *p++ = ' ';
+    p = std::copy(index.begin(), index.end(), p);
+    p = std::copy(column.begin(), column.end(), p);
+    if (copy_printable_ascii(value, p)) {
+      p += value.size();
+      *p++ = '\'';
+      *p++ = '\n';
+      out << std::string_view(line.data(), static_cast<std::size_t>(p - line.data()));
     } else {
-      out << line << value << "'\n";
+      out << std::string_view(line.data(), static_cast<std::size_t>(p - line.data())) << value << "'\n";
     }
   }
   out << "stopped at : " << markup.substr(info.stop) << "\n\n";

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 
+#include "markup/block_list.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {
@@ -19,7 +19,7 @@ inline constexpr std::array<wide_view, 6> match_name_texts{u"bare-element", u"ta
 
 constexpr wide_view text_of(match_name name) { return match_name_texts[static_cast<std::size_t>(name)]; }
 
-// An append-only list of match names, one byte per entry, grown as text_list is.
+// A list of match names, one byte per entry, grown and taken as text_list is.
 class match_name_list {
  public:
   void push_back(match_name name) { codes_.push_back(name); }
@@ -29,10 +29,12 @@ class match_name_list {
   // Entry i as its name, e.g. u"tag-begin".
   wide_view operator[](std::size_t i) const { return text_of(codes_[i]); }
   wide_view back() const { return (*this)[size() - 1]; }
+  match_name front_code() const { return codes_.front(); }
+  void pop_front() { codes_.pop_front(); }
   friend bool operator==(const match_name_list&, const match_name_list&) = default;
 
  private:
-  std::deque<match_name> codes_;
+  block_list<match_name> codes_;
 };
 
 }  // namespace tintweave

@@ -7,7 +7,7 @@ void match_recorder::record(wide_view text) const {
     result->names.push_back(name);
     result->values.push_back(text);
   }
-  build_tree(*result, name, text);
+  if (result->build_tree_while_parsing) build_tree(*result, name, text);
 }
 
 }  // namespace tintweave

@@ -11,8 +11,8 @@
 
 namespace tintweave {
 
-// What one parse fills. Entries are only appended, in the order the named
-// matches completed, and never undone when an enclosing attempt fails later.
+// What one parse fills. Entries are appended in the order the named matches
+// completed, and never undone when an enclosing attempt fails later.
 // Matched texts and text runs are stretches of the markup, which must
 // outlive the record. Declaration order matters: destruction releases the
 // tree first, then `values`, then `names`.
@@ -26,6 +26,9 @@ struct parse_result {
   // False when nothing will read `names` and `values` (no report is
   // printed): they then stay empty, and the tree is built all the same.
   bool record_matches = true;
+  // False when the tree is to be grown from the record afterwards
+  // (build_tree_from_record), so that the two are never held whole at once.
+  bool build_tree_while_parsing = true;
 
   // Binds the record to the markup about to be parsed. Throws
   // std::length_error for markup of 2^32 units or more, which offsets of 32
@@ -36,12 +39,6 @@ struct parse_result {
     }
     values.set_source(markup);
     builder.set_source(markup);
-  }
-  // Frees the recorded matches, which nothing reads once the report is
-  // written; the tree stays.
-  void drop_matches() {
-    names = {};
-    values = {};
   }
 };
 

@@ -2,17 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
+#include "markup/block_list.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {
 
-// An append-only list of texts that all lie in one source text, each stored
-// as its offset and length there (8 bytes) rather than as a copy: a parse
-// records hundreds of thousands of matches, and copies would hold the
-// markup a second time. A deque grows without copying and without the
-// spare half a doubling vector may hold.
+// A list of texts that all lie in one source text, appended at the back and
+// taken from the front, each stored as its offset and length there (8 bytes)
+// rather than as a copy: a parse records hundreds of thousands of matches,
+// and copies would hold the markup a second time.
 class text_list {
  public:
   // The text that entries point into (at most 2^32 - 1 units); it must
@@ -30,6 +29,8 @@ class text_list {
   // Entry i, a view into source().
   wide_view operator[](std::size_t i) const { return source_.substr(spans_[i].offset, spans_[i].length); }
   wide_view back() const { return (*this)[size() - 1]; }
+  wide_view front() const { return (*this)[0]; }
+  void pop_front() { spans_.pop_front(); }
   // Equal when the entries hold equal texts, wherever they lie.
   friend bool operator==(const text_list& a, const text_list& b) {
     if (a.size() != b.size()) return false;
@@ -45,7 +46,7 @@ class text_list {
     std::uint32_t length;
   };
   wide_view source_;
-  std::deque<span> spans_;
+  block_list<span> spans_;
 };
 
 }  // namespace tintweave

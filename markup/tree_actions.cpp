@@ -41,4 +41,12 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
   }
 }
 
+void build_tree_from_record(parse_result& result) {
+  while (!result.names.empty()) {
+    build_tree(result, result.names.front_code(), result.values.front());
+    result.names.pop_front();
+    result.values.pop_front();
+  }
+}
+
 }  // namespace tintweave

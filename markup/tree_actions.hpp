@@ -13,6 +13,11 @@ namespace tintweave {
 // `text` is a stretch of the record's markup when the match is a text run.
 void build_tree(parse_result& result, match_name name, wide_view text);
 
+// The tree work for every recorded match in order, as if done while parsing
+// (parse with build_tree_while_parsing false), taking each match off the
+// record as it goes: the record shrinks as the tree grows.
+void build_tree_from_record(parse_result& result);
+
 // The attribute name most recently matched, in this process. Never cleared:
 // it carries over from one conversion to the next.
 const wide_string& last_key();

@@ -29,7 +29,10 @@ class node_arena {
 
  private:
   static constexpr std::size_t alignment = alignof(void*);
-  static constexpr std::size_t block_bytes = std::size_t{64} << 10;
+  // Large enough that the allocator maps each block on its own and gives it
+  // back to the system when the tree is freed, rather than leaving holes in
+  // the heap that the stages after rendering cannot use.
+  static constexpr std::size_t block_bytes = std::size_t{1} << 20;
 
   struct block {
     block* previous;

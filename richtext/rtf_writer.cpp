@@ -75,10 +75,13 @@ class font_table {
 };
 
 // Writes control words and text, putting the space that ends a control word
-// only where a plain character would otherwise run into it.
+// only where a plain character would otherwise run into it. With a sink, the
+// bytes go to it whenever the buffer holds a piece's worth.
 class rtf_output {
  public:
-  explicit rtf_output(std::string& out) : out_(out) {}
+  rtf_output(std::string& out, const byte_sink* sink) : out_(out), sink_(sink) {
+    if (sink_) out_.reserve(piece_size + slice_units * 12);
+  }
 
   void control(std::string_view word) {
     out_ += word;
@@ -87,7 +90,9 @@ class rtf_output {
   void control(std::string_view word, long parameter) {
     out_ += word;
     char digits[24];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, parameter).ptr);
+    // A pointer and a length: appending an iterator pair takes a slower path.
+    const char* const end = std::to_chars(digits, digits + sizeof digits, parameter).ptr;
+    out_.append(digits, static_cast<std::size_t>(end - digits));
     open_word_ = true;
   }
   void raw(std::string_view text) {
@@ -118,6 +123,32 @@ class rtf_output {
     character(c);
   }
   void text(wide_view text) {
+    // A slice at a time, so that a long run never swells the buffer.
+    while (!text.empty()) {
+      const wide_view slice = text.substr(0, slice_units);
+      text.remove_prefix(slice.size());
+      text_slice(slice);
+      if (sink_ && out_.size() >= piece_size) pass_on();
+    }
+  }
+  // Text of a destination such as a title or a face name, where a break or a
+  // tab has no place: every control character as \uN.
+  void destination_text(wide_view text) {
+    for (const char16_t c : text) character(c);
+  }
+
+  // Hands what is buffered to the sink, if there is one.
+  void pass_on() {
+    if (!sink_ || out_.empty()) return;
+    (*sink_)(out_);
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t piece_size = 1 << 18;
+  static constexpr std::size_t slice_units = 1 << 14;
+
+  void text_slice(wide_view text) {
     for (std::size_t i = 0; i < text.size();) {
       // A stretch of plain ASCII goes in at once; each other unit on its own.
       const std::size_t plain = plain_length(text.substr(i));
@@ -135,13 +166,7 @@ class rtf_output {
       i += plain;
     }
   }
-  // Text of a destination such as a title or a face name, where a break or a
-  // tab has no place: every control character as \uN.
-  void destination_text(wide_view text) {
-    for (const char16_t c : text) character(c);
-  }
 
- private:
   // Printable ASCII that stands for itself in RTF.
   static bool plain(char16_t c) { return c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}'; }
   // How many units at the start of `text` are plain.
@@ -183,11 +208,12 @@ class rtf_output {
     *p++ = '\'';
     *p++ = digits[fallback >> 4];
     *p++ = digits[fallback & 0xF];
-    out_.append(escape, p);
+    out_.append(escape, static_cast<std::size_t>(p - escape));
     open_word_ = false;
   }
 
   std::string& out_;
+  const byte_sink* sink_;
   bool open_word_ = false;
   bool windows_1252_ = true;
 };
@@ -211,9 +237,9 @@ std::size_t body_size_bound(wide_view text, const std::vector<format_run>& runs)
   return bytes + 80 * pieces;
 }
 
-}  // namespace
-
-std::string write_rtf(const document& doc, const rtf_options& options) {
+// Writes the RTF into `out`, passing it on to `sink` piece by piece where
+// there is one; without, `out` ends up holding all of it.
+void write_rtf_through(const document& doc, const rtf_options& options, std::string& out, const byte_sink* sink) {
   const std::vector<format_run> runs = detail::character_runs(doc);
   const wide_view text = doc.text();
   const bool has_japanese = std::any_of(text.begin(), text.end(), detail::is_japanese);
@@ -224,10 +250,11 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
     if (has_color(r.format)) colors.number(r.format.crTextColor);
   }
 
-  std::string out;
-  out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * colors.values().size() +
-              body_size_bound(text, runs));
-  rtf_output rtf(out);
+  if (!sink) {
+    out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * colors.values().size() +
+                body_size_bound(text, runs));
+  }
+  rtf_output rtf(out, sink);
   rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
   rtf.control("\\deflang", english);
   if (has_japanese) rtf.control("\\deflangfe", japanese_language);
@@ -312,7 +339,20 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
   // before it are all read back, and an empty document still has its one
   // paragraph.
   rtf.raw("\\par\n}\n");
+  rtf.pass_on();
+}
+
+}  // namespace
+
+std::string write_rtf(const document& doc, const rtf_options& options) {
+  std::string out;
+  write_rtf_through(doc, options, out, nullptr);
   return out;
+}
+
+void write_rtf(const document& doc, const rtf_options& options, const byte_sink& sink) {
+  std::string buffer;
+  write_rtf_through(doc, options, buffer, &sink);
 }
 
 }  // namespace tintweave::richtext

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "richtext/document.hpp"
 
@@ -31,5 +33,10 @@ struct rtf_options {
 // - \b \i \ul \strike \cf \fs \f switched wherever the format changes;
 // - \info with the title, and the generator.
 std::string write_rtf(const document& doc, const rtf_options& options = {});
+
+// The same RTF handed to `sink` in consecutive pieces of about 256 KiB, so
+// that the whole never has to be held: a file can take it as it comes.
+using byte_sink = std::function<void(std::string_view)>;
+void write_rtf(const document& doc, const rtf_options& options, const byte_sink& sink);
 
 }  // namespace tintweave::richtext

@@ -16,6 +16,7 @@ constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF;
 // CJK symbols and punctuation, and the full-width and half-width forms. A
 // low surrogate has no script of its own: it goes with its high half.
 constexpr bool is_japanese(char16_t c) {
+  if (c < 0x3000) return false;  // most text, ASCII above all: one test
   return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD840 && c <= 0xD87F);
 }

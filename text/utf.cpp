@@ -1,6 +1,8 @@
 #include "text/utf.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +11,13 @@ namespace {
 
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Whether the eight units at `units` are all below 0x80.
+bool all_ascii(const char16_t* units) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, units, sizeof halves);
+  return ((halves[0] | halves[1]) & 0xFF80FF80FF80FF80) == 0;
+}
 
 // Writes `c` as UTF-8 at `p` and returns the position after it.
 char* put_code_point(char* p, char32_t c) {
@@ -42,6 +51,13 @@ void append_utf8(std::string& out, wide_view text) {
   char* p = start + old_size;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Plain ASCII, the bulk of most markup, eight units at a time.
+    while (n - i >= 8 && all_ascii(text.data() + i)) {
+      for (int k = 0; k < 8; ++k) p[k] = static_cast<char>(text[i + k]);
+      p += 8;
+      i += 8;
+    }
+    if (i == n) break;
     char32_t u = text[i];
     if (u < 0x80) {
       *p++ = static_cast<char>(u);
@@ -122,6 +138,19 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
     return stop(decode_error{static_cast<std::size_t>(p - begin), reason});
   };
   while (p < end) {
+    // Plain ASCII without NUL, the bulk of most markup, eight bytes at a
+    // time: no byte has its high bit set, and none is zero.
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    constexpr std::uint64_t low_bits = 0x0101010101010101;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & high_bits) != 0 || ((word - low_bits) & ~word & high_bits) != 0) break;
+      for (int k = 0; k < 8; ++k) q[k] = p[k];
+      p += 8;
+      q += 8;
+    }
+    if (p == end) break;
     const unsigned char b0 = *p;
     if (b0 < 0x80) {
       if (b0 == 0 && mode.reject_nul) return fail("NUL character");

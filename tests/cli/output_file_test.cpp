@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "tests/support/read_file.hpp"
@@ -132,6 +133,35 @@ TEST_F(output_file, a_fifo_or_a_device_is_written_directly_never_replaced) {
   EXPECT_EQ(leftovers({"pipe"}), std::vector<std::string>{});
 }
 
+// Bytes made piece by piece land whole, in order, whether the file is
+// replaced or rewritten in place; a producer that fails part-way (out of
+// memory) leaves the file as it was and no temporary behind.
+TEST_F(output_file, pieces_land_whole_and_a_failing_producer_changes_nothing) {
+  const fs::path replaced = file("replaced.rtf", "old");
+  const fs::path linked = file("linked.rtf", "old");
+  fs::create_hard_link(linked, dir / "other.rtf");
+  const auto three_pieces = [](const byte_sink& sink) {
+    sink("one ");
+    sink(std::string(1 << 20, 'x'));
+    sink(" three");
+  };
+  const auto failing = [](const byte_sink& sink) {
+    sink("half of it");
+    throw std::bad_alloc();
+  };
+  for (const fs::path& target : {replaced, linked}) {
+    auto checked = output_target::check(target.string());
+    ASSERT_TRUE(checked);
+    EXPECT_THROW((void)checked->write(failing), std::bad_alloc) << target;
+    EXPECT_EQ(read_file(target), "old") << target;
+    EXPECT_EQ(leftovers({"replaced.rtf", "linked.rtf", "other.rtf"}), std::vector<std::string>{}) << target;
+    EXPECT_TRUE(checked->write(three_pieces)) << target;
+    EXPECT_EQ(read_file(target), "one " + std::string(1 << 20, 'x') + " three") << target;
+  }
+  EXPECT_EQ(read_file(dir / "other.rtf"), read_file(linked)) << "still one file";
+  EXPECT_EQ(leftovers({"replaced.rtf", "linked.rtf", "other.rtf"}), std::vector<std::string>{});
+}
+
 TEST_F(output_file, a_long_name_works) {
   const std::string name = std::string(241, 'n') + ".rtf";  // 245 bytes
   EXPECT_EQ(write(dir / name, "x"), "");
@@ -176,16 +206,18 @@ TEST_F(output_file, a_writable_file_in_a_locked_folder_is_written_in_place) {
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
-// A signal that ends the run while the temporary exists removes it; the
-// target keeps what it held.
+// A signal that ends the run while the temporary is being written removes
+// it; the target keeps what it held.
 TEST_F(output_file, interrupting_signals_remove_the_temporary) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const fs::path target = file("out.rtf", "old");
     const pid_t pid = ::fork();
     if (pid == 0) {
       prepare_signals();
-      auto staged = detail::staged_file::stage("out.rtf", target.string(), std::string(1 << 20, 'x'));
-      if (!staged || !fs::exists(staged->temporary())) ::_exit(1);
+      auto staged = detail::staged_file::create("out.rtf", target.string());
+      if (!staged) ::_exit(1);
+      staged->append(std::string(1 << 20, 'x'));
+      if (!fs::exists(staged->temporary())) ::_exit(1);
       ::raise(signal);
       ::_exit(2);  // not reached: the signal ends the process
     }
@@ -200,8 +232,9 @@ TEST_F(output_file, interrupting_signals_remove_the_temporary) {
 TEST_F(output_file, a_staged_file_that_is_not_committed_leaves_nothing) {
   const fs::path target = file("out.rtf", "old");
   {
-    auto staged = detail::staged_file::stage("out.rtf", target.string(), "new");
+    auto staged = detail::staged_file::create("out.rtf", target.string());
     ASSERT_TRUE(staged);
+    staged->append("new");
     EXPECT_TRUE(fs::exists(staged->temporary()));
     EXPECT_LT(fs::path(staged->temporary()).filename().string().size(), 24u) << "a short name beside the target";
   }

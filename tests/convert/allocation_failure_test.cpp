@@ -37,7 +37,7 @@ TEST(allocation_failure, every_failing_allocation_reaches_the_caller_and_nothing
   const long made_before = allocations_made();
   convert(markup);
   const long needed = allocations_made() - made_before;
-  ASSERT_GT(needed, 100);
+  ASSERT_GT(needed, 50);  // the record, the tree, the document and the report each allocate
 
   const long live_before = live_allocations();
   for (long n = 0; n < needed; ++n) {

@@ -126,6 +126,27 @@ TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_i
   EXPECT_EQ(out.text, tree_of(wide_string(sample_document)));
 }
 
+// Grown from the record afterwards, the tree is the one the parse grows
+// itself, and the record is used up; on a record of several blocks too.
+TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_it) {
+  wide_string large;
+  for (int i = 0; i < 30'000; ++i) large += u"<font color=#102030><b>x</b>\r\ny</font>";
+  for (const wide_string& markup : {wide_string(sample_document), large}) {
+    parse_result later;
+    later.build_tree_while_parsing = false;
+    HHtmlParser::parse(markup, later);
+    const std::size_t matches = later.names.size();
+    EXPECT_EQ(later.builder.root().first_child(), nullptr) << "nothing built while parsing";
+    build_tree_from_record(later);
+    EXPECT_TRUE(later.names.empty());
+    EXPECT_TRUE(later.values.empty());
+    EXPECT_GT(matches, 0u);
+    string_console out;
+    later.builder.dump(out);
+    EXPECT_EQ(out.text, tree_of(markup)) << matches << " matches";
+  }
+}
+
 // The attribute name lives for the process: a later parse (or a val reaching
 // the builder on its own) is judged against the key of an earlier one.
 TEST(tree_builder_actions, last_key_carries_over_between_conversions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,28 @@ TEST(richtext_rtf, separates_text_from_the_control_word_before_it_even_at_the_st
   document doc;
   fill(doc, {{u"abc", twelve_points}});
   EXPECT_NE(write_rtf(doc).find("\\pard\\plain abc\\par"), std::string::npos) << write_rtf(doc);
+}
+
+// Streamed, the RTF is the same bytes in pieces far smaller than the whole:
+// a long plain run crosses the writer's slices and pieces, and an escape or
+// a character beyond ASCII may fall at any of their edges.
+TEST(richtext_rtf, streams_the_same_bytes_in_bounded_pieces) {
+  std::u16string long_run(700'000, u'a');
+  for (std::size_t i = 0; i < long_run.size(); i += 16'383) long_run[i] = i % 2 ? u'{' : u'\u8D64';
+  document doc;
+  fill(doc, {{long_run, rendered(cfe_bold, 0x0000FF)}, {u"\r\n", rendered()}, {long_run, rendered(cfe_italic)}});
+  const std::string whole = write_rtf(doc, {.title = "t"});
+  std::string joined;
+  std::size_t pieces = 0;
+  std::size_t largest = 0;
+  write_rtf(doc, {.title = "t"}, [&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+    largest = std::max(largest, piece.size());
+  });
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pieces, 4u);
+  EXPECT_LE(largest, std::size_t{1} << 19) << "the whole is " << whole.size() << " bytes";
 }
 
 TEST(richtext_rtf, writes_heights_as_half_points) {

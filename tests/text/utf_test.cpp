@@ -73,6 +73,20 @@ TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   EXPECT_EQ(out, "head:\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Plain ASCII goes eight units at a time; a character beyond it, a pair or
+// DEL may stand at any place of such a group, and round trips all the same.
+TEST(append_utf8, round_trips_long_ascii_with_others_at_every_place) {
+  for (const std::u16string other : {u"\u00E9", u"\U0001F600", u"\x7F", u"\u8D64"}) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::u16string text(20, u'a');
+      text.insert(at, other);
+      std::string out;
+      append_utf8(out, text);
+      EXPECT_EQ(from_utf8(out), text) << "at " << at;
+    }
+  }
+}
+
 // The streaming decoder must give what one call over the whole input gives,
 // wherever the input is cut into pieces: every sequence and the byte order
 // mark cut at every point, and each error found at the same byte.
@@ -122,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"part_of_a_mark", "\xEF\xBB", u"", 0, "truncated UTF-8 sequence"},
         stream_case{"invalid_after_text", "abc\xFF" "def", u"", 3, "invalid UTF-8"},
         stream_case{"nul_in_utf8", std::string("ab\0c", 4), u"", 2, "NUL character"},
+        // Long ASCII stretches go eight bytes at a time; what ends one may
+        // stand anywhere in such a group.
+        stream_case{"long_ascii_around_others", "\x01\x7F" "cdefghijklmnopq\xC3\xA9rstuvwxyz0123456789",
+                    u"\x01\x7F" "cdefghijklmnopq\u00E9rstuvwxyz0123456789", std::nullopt},
+        stream_case{"nul_inside_a_long_stretch", std::string("abcdefghijk\0mnopqrstu", 22), u"", 11, "NUL character"},
+        stream_case{"invalid_inside_a_long_stretch", "abcdefghijklm\x80nopqrstu", u"", 13, "invalid UTF-8"},
         stream_case{"first_error_wins", std::string("a\xC0\0", 3), u"", 1, "invalid UTF-8"},
         stream_case{"truncated_at_the_end", "ab\xE8\xB5", u"", 2, "truncated UTF-8 sequence"},
         stream_case{"nul_in_utf16", std::string("\xFF\xFE" "a\0\0\0", 6), u"", 4, "NUL character"},

@@ -1,0 +1,48 @@
+#include "markup/block_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using tintweave::block_list;
+
+// Entries keep their order and values across block edges while the front
+// is taken and the back grows, also after the list was emptied mid-block.
+TEST(block_list, keeps_order_across_blocks_while_taken_from_the_front) {
+  constexpr std::uint32_t per_block = (1u << 20) / sizeof(std::uint32_t);
+  block_list<std::uint32_t> list;
+  std::uint32_t next_in = 0;
+  std::uint32_t next_out = 0;
+  const auto add = [&](std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) list.push_back(next_in++);
+  };
+  const auto take = [&](std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i, ++next_out) {
+      ASSERT_EQ(list.front(), next_out);
+      list.pop_front();
+    }
+  };
+  add(2 * per_block + 5);
+  EXPECT_EQ(list[per_block], per_block);
+  EXPECT_EQ(list.back(), 2 * per_block + 4);
+  take(per_block + 3);
+  EXPECT_EQ(list.size(), per_block + 2);
+  EXPECT_EQ(list[0], per_block + 3);
+  take(per_block + 2);
+  EXPECT_TRUE(list.empty());
+  add(per_block);  // into the block that was emptied part-way, then a new one
+  EXPECT_EQ(list.size(), per_block);
+  take(per_block);
+  EXPECT_TRUE(list.empty());
+
+  block_list<std::uint32_t> same;
+  same.push_back(7);
+  list.push_back(7);
+  EXPECT_TRUE(list == same) << "equal by entries, wherever they lie";
+  same.push_back(8);
+  EXPECT_FALSE(list == same);
+}
+
+}  // namespace
