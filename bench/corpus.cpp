@@ -20,8 +20,8 @@ class lcg {
 };
 
 constexpr std::array<std::string_view, 10> words{
-    "hello", "world", "\xE8\xB5\xA4", "\xE7\xB7\x91", "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88",
-    "rich text", "line\r\n", "\xF0\x9F\x98\x80", "tintweave", "a>b"};
+    "hello",     "world",    "\xE8\xB5\xA4",     "\xE7\xB7\x91", "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88",
+    "rich text", "line\r\n", "\xF0\x9F\x98\x80", "tintweave",    "a>b"};
 
 struct element {
   std::string_view open;

@@ -149,7 +149,8 @@ std::string yardstick_rtf(wide_view markup) {
       // One stretch of one script, never cutting a surrogate pair.
       const bool piece_japanese = is_japanese(r.text[at]);
       std::size_t piece_end = at + 1;
-      while (piece_end < end && (is_low_surrogate(r.text[piece_end]) || is_japanese(r.text[piece_end]) == piece_japanese)) {
+      while (piece_end < end &&
+             (is_low_surrogate(r.text[piece_end]) || is_japanese(r.text[piece_end]) == piece_japanese)) {
         ++piece_end;
       }
       if (piece_japanese != japanese) {

@@ -140,8 +140,8 @@ int run(const std::vector<std::string>& args) {
   if (!json && found.diagnostics.empty()) wide_string().swap(markup);
 
   if (o.output) {
-    const diagnose::run_table table{input_name(o),       markup, info, &doc, &recorder.runs(),
-                                    &found.text_sources, &found.diagnostics};
+    const diagnose::run_table table{input_name(o),     markup, info, &doc, &recorder.runs(), &found.text_sources,
+                                    &found.diagnostics};
     const auto produce = [&](const byte_sink& sink) { render_as(o, doc, table, sink); };
     if (to_stdout) {
       produce([&console](std::string_view piece) { console << piece; });
@@ -201,7 +201,5 @@ int wmain(int argc, wchar_t** argv) {
   return tintweave::cli::run_guarded(args);
 }
 #else
-int main(int argc, char** argv) {
-  return tintweave::cli::run_guarded(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return tintweave::cli::run_guarded(std::vector<std::string>(argv + 1, argv + argc)); }
 #endif

@@ -117,7 +117,8 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (o.input) return failure{"more than one input file: '" + shown_name(*o.input) + "' and '" + shown_name(arg) + "'"};
+      if (o.input)
+        return failure{"more than one input file: '" + shown_name(*o.input) + "' and '" + shown_name(arg) + "'"};
       o.input = arg;
       continue;
     }
@@ -220,15 +221,14 @@ const std::string& usage_text() {
         help = nl == std::string_view::npos ? std::string_view() : help.substr(nl + 1);
       }
     }
-    t +=
-        "\n"
-        "Diagnostics go to standard error as FILE:LINE:COLUMN: warning: or note:\n"
-        "with the source line and a caret; in colour on a terminal unless\n"
-        "NO_COLOR is set. FILE is <stdin> for '-' and <sample> without FILE.\n"
-        "\n"
-        "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
-        "2 failed: a usage error, unreadable input, or output that could not be\n"
-        "written (a closed pipe on standard output fails silently).\n";
+    t += "\n"
+         "Diagnostics go to standard error as FILE:LINE:COLUMN: warning: or note:\n"
+         "with the source line and a caret; in colour on a terminal unless\n"
+         "NO_COLOR is set. FILE is <stdin> for '-' and <sample> without FILE.\n"
+         "\n"
+         "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
+         "2 failed: a usage error, unreadable input, or output that could not be\n"
+         "written (a closed pipe on standard output fails silently).\n";
     return t;
   }();
   return text;

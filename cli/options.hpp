@@ -12,27 +12,27 @@ namespace tintweave::cli {
 enum class output_format { none, rtf, html, text, ansi, json };
 
 struct options {
-  std::optional<std::string> input;   // a path, "-" for standard input, or none for the sample
-  std::optional<std::string> output;  // a path, or "-" for standard output
+  std::optional<std::string> input;            // a path, "-" for standard input, or none for the sample
+  std::optional<std::string> output;           // a path, or "-" for standard output
   output_format format = output_format::none;  // none: from the output's extension
   bool quiet = false;
   bool strict = false;
   bool dump_tree = false;
   bool preview = false;
-  bool fragment = false;  // HTML output without the page around it
+  bool fragment = false;     // HTML output without the page around it
   bool no_warnings = false;  // no warning on standard error for a text not matched in full
   bool lint = false;         // notes on standard error for what is accepted but likely not meant
-  bool copy = false;      // also put the rendered text on the system clipboard
+  bool copy = false;         // also put the rendered text on the system clipboard
   bool help = false;
   bool version = false;
 };
 
 // One row per option: the table that parse_options reads and --help prints.
 struct option_row {
-  char short_name;             // '\0' when the option has only a long name
-  std::string_view long_name;  // without the leading "--"
-  std::string_view value_name; // empty for a flag; else the value's name in --help
-  std::string_view help;       // --help's description; "\n" starts a continuation line
+  char short_name;              // '\0' when the option has only a long name
+  std::string_view long_name;   // without the leading "--"
+  std::string_view value_name;  // empty for a flag; else the value's name in --help
+  std::string_view help;        // --help's description; "\n" starts a continuation line
   // Stores the option in `o`; a non-empty result is the reason the value is refused.
   std::string (*apply)(options& o, std::string_view value);
 };

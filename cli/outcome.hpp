@@ -17,8 +17,8 @@ struct failure {
 template <class T>
 class outcome {
  public:
-  outcome(T value) : state_(std::move(value)) {}   // NOLINT(google-explicit-constructor)
-  outcome(failure f) : state_(std::move(f)) {}      // NOLINT(google-explicit-constructor)
+  outcome(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  outcome(failure f) : state_(std::move(f)) {}    // NOLINT(google-explicit-constructor)
 
   explicit operator bool() const { return state_.index() == 0; }
   T& operator*() { return std::get<0>(state_); }

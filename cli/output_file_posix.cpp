@@ -161,8 +161,8 @@ done output_target::write(const std::function<void(const byte_sink&)>& produce) 
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
-  const bool in_place = exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1 ||
-                                   ::access(directory_of(target).c_str(), W_OK | X_OK) != 0);
+  const bool in_place =
+      exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0);
   if (in_place) {
     std::string bytes;
     produce([&bytes](std::string_view piece) { bytes += piece; });

@@ -27,9 +27,11 @@ failure fail(const std::string& shown, const char* what, DWORD error) {
   wchar_t* text = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                  error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text != nullptr ? to_utf8(reinterpret_cast<const char16_t*>(text)) : "error " + std::to_string(error);
+  std::string message =
+      text != nullptr ? to_utf8(reinterpret_cast<const char16_t*>(text)) : "error " + std::to_string(error);
   LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) message.pop_back();
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
   return failure{shown + ": " + what + ": " + message};
 }
 
@@ -117,7 +119,8 @@ outcome<staged_file> staged_file::create(const std::string& shown, const std::st
     temporary = dir + L"\\.tintweave-" + std::to_wstring(random() % 100000000);
     staged.temporary_ = to_utf8(reinterpret_cast<const char16_t*>(temporary.c_str()));
     h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return fail(shown, "cannot write", GetLastError());
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+      return fail(shown, "cannot write", GetLastError());
   }
   if (h == INVALID_HANDLE_VALUE) return fail(shown, "cannot write", ERROR_FILE_EXISTS);
   staged.file_ = reinterpret_cast<std::intptr_t>(h);
@@ -141,7 +144,8 @@ done staged_file::commit() {
     if (error_ != 0) return fail(shown_, "cannot write", static_cast<DWORD>(error_));
     if (!FlushFileBuffers(file.h)) return fail(shown_, "cannot write", GetLastError());
   }
-  if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return fail(shown_, "cannot replace", GetLastError());
   }
   pending_ = false;

@@ -12,9 +12,7 @@ rich_copy make_rich_copy(const richtext::document& doc) {
   return {richtext::write_rtf(doc), html_fragment(doc), richtext::write_text(doc)};
 }
 
-std::string html_fragment(const richtext::document& doc) {
-  return richtext::write_html(doc, {.fragment = true});
-}
+std::string html_fragment(const richtext::document& doc) { return richtext::write_html(doc, {.fragment = true}); }
 
 std::string windows_html_format(std::string_view fragment) {
   // Every offset has a fixed width, so the header's length is known before
@@ -30,8 +28,8 @@ std::string windows_html_format(std::string_view fragment) {
       "<!--StartFragment-->";
   constexpr std::string_view after = "<!--EndFragment-->\r\n</body>\r\n</html>\r\n";
   char header[160];
-  const int header_size = std::snprintf(header, sizeof header, header_form, std::size_t{0}, std::size_t{0},
-                                        std::size_t{0}, std::size_t{0});
+  const int header_size =
+      std::snprintf(header, sizeof header, header_form, std::size_t{0}, std::size_t{0}, std::size_t{0}, std::size_t{0});
   const std::size_t start_html = static_cast<std::size_t>(header_size);
   const std::size_t start_fragment = start_html + before.size();
   const std::size_t end_fragment = start_fragment + fragment.size();

@@ -41,8 +41,7 @@ spawn_outcome run_with_input(std::vector<const char*> argv, std::string_view inp
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   argv.push_back(nullptr);
   pid_t child = 0;
-  const int rc =
-      ::posix_spawnp(&child, argv[0], &actions, &attributes, const_cast<char* const*>(argv.data()), environ);
+  const int rc = ::posix_spawnp(&child, argv[0], &actions, &attributes, const_cast<char* const*>(argv.data()), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_ends[0]);
@@ -51,7 +50,8 @@ spawn_outcome run_with_input(std::vector<const char*> argv, std::string_view inp
     return rc == ENOENT ? spawn_outcome::missing : spawn_outcome::failed;
   }
   // A tool that exits early must not end us with SIGPIPE.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
   bool written = true;

@@ -45,10 +45,10 @@ bool put_on_clipboard(const rich_copy& copy, std::string& error) {
   }
   const std::string html = windows_html_format(copy.html_fragment);
   const wide_string text = from_utf8(copy.text);
-  const bool all = set_data(::RegisterClipboardFormatW(L"Rich Text Format"),
-                            global_copy(copy.rtf.data(), copy.rtf.size(), 1)) &
-                   set_data(::RegisterClipboardFormatW(L"HTML Format"), global_copy(html.data(), html.size(), 1)) &
-                   set_data(CF_UNICODETEXT, global_copy(text.data(), text.size() * sizeof(char16_t), sizeof(char16_t)));
+  const bool all =
+      set_data(::RegisterClipboardFormatW(L"Rich Text Format"), global_copy(copy.rtf.data(), copy.rtf.size(), 1)) &
+      set_data(::RegisterClipboardFormatW(L"HTML Format"), global_copy(html.data(), html.size(), 1)) &
+      set_data(CF_UNICODETEXT, global_copy(text.data(), text.size() * sizeof(char16_t), sizeof(char16_t)));
   if (!all) error = "the clipboard did not take every form of the text (out of memory?)";
   return all;
 }

@@ -29,7 +29,8 @@ class windows_console final : public detail::buffered_console {
 
  protected:
   std::error_code emit(std::string_view bytes) override {
-    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE)
+      return std::make_error_code(std::errc::bad_file_descriptor);
     if (is_console_) {
       // Wide texts arrive encoded by append_utf8, but narrow ones are any
       // bytes a writer hands over, possibly a sequence cut in two: nothing

@@ -8,9 +8,9 @@ namespace tintweave::diagnose {
 namespace {
 
 constexpr std::array<wide_view, 5> element_names{u"font", u"s", u"b", u"i", u"u"};
-constexpr std::array<wide_view, 16> colour_names{u"black", u"gray",    u"silver", u"white", u"red",   u"yellow",
-                                                 u"lime",  u"aqua",    u"blue",   u"fuchsia", u"maroon", u"olive",
-                                                 u"green", u"teal",    u"navy",   u"purple"};
+constexpr std::array<wide_view, 16> colour_names{u"black", u"gray", u"silver", u"white",   u"red",    u"yellow",
+                                                 u"lime",  u"aqua", u"blue",   u"fuchsia", u"maroon", u"olive",
+                                                 u"green", u"teal", u"navy",   u"purple"};
 
 bool is_element(wide_view name) {
   for (const wide_view e : element_names) {

@@ -72,10 +72,10 @@ struct span {
 // Where the walk could not go on, with what the notes need to name the culprit.
 struct scan_fault {
   stop_reason reason;
-  std::size_t offset;      // the offending character, or the end of the text
-  std::size_t tag_offset;  // the '<' of the tag being read; in a body, of the element it belongs to
-  span name;               // that tag's name
-  span key;                // the attribute being read, for the attribute reasons
+  std::size_t offset;                     // the offending character, or the end of the text
+  std::size_t tag_offset;                 // the '<' of the tag being read; in a body, of the element it belongs to
+  span name;                              // that tag's name
+  span key;                               // the attribute being read, for the attribute reasons
   std::size_t open_elements;              // elements open at the fault, the one being read included
   std::optional<std::size_t> open_quote;  // a value's quotation mark, in the same tag, that was never closed
 };

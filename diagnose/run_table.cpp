@@ -93,8 +93,8 @@ std::string write_run_table(const run_table& t) {
   std::string out = "{\"input\": ";
   append_escaped(out, valid_utf8(t.input_name));
   const std::size_t stop = t.info.stop < t.markup.size() ? t.info.stop : t.markup.size();
-  out += std::string(", \"full\": ") + (t.info.full ? "true" : "false") + ",\n \"stop\": {\"offset\": " +
-         std::to_string(t.info.stop) + ", " + location_fields(locate(t.markup, stop)) +
+  out += std::string(", \"full\": ") + (t.info.full ? "true" : "false") +
+         ",\n \"stop\": {\"offset\": " + std::to_string(t.info.stop) + ", " + location_fields(locate(t.markup, stop)) +
          "}, \"unmatched\": " + std::to_string(count_characters(t.markup.substr(stop))) + ",\n \"runs\": [";
 
   const bool with_sources = t.sources && t.sources->size() == t.runs->size();

@@ -110,7 +110,8 @@ std::vector<diagnostic> explain_stop(wide_view markup, std::size_t stop, const s
     std::string note = std::string("<").append(name_of(markup, f.name)).append("> opened here is never closed");
     if (f.open_elements > 1) {
       const std::size_t around = f.open_elements - 1;
-      note += ", nor " + (around == 1 ? std::string("is the element") : "are the " + std::to_string(around) + " elements") +
+      note += ", nor " +
+              (around == 1 ? std::string("is the element") : "are the " + std::to_string(around) + " elements") +
               " around it";
     }
     out.push_back({severity::note, f.tag_offset, note});

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "console/console_writer.hpp"
@@ -172,7 +172,7 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
     require(warnings == 1, "one warning for a text not matched in full");
   }
 
-  const diagnose::run_table table{"<fuzz>", markup, info, &doc, &recorder.runs(), &found.text_sources,
+  const diagnose::run_table table{"<fuzz>",          markup, info, &doc, &recorder.runs(), &found.text_sources,
                                   &found.diagnostics};
   const auto json = testing::json_reader::read(diagnose::write_run_table(table));
   require(json.has_value(), "the run table is valid JSON");

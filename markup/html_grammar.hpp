@@ -10,11 +10,11 @@
 namespace HHtmlParser {
 
 // The classes of the rules, as the characters each chain excludes.
-constexpr bool not_text_char(char16_t c) { return c == u'<' || c == u'/'; }                   // text_char
-constexpr bool not_tag_char(char16_t c) { return not_text_char(c) || c == u'>'; }            // tag_char
+constexpr bool not_text_char(char16_t c) { return c == u'<' || c == u'/'; }        // text_char
+constexpr bool not_tag_char(char16_t c) { return not_text_char(c) || c == u'>'; }  // tag_char
 constexpr bool not_name_char(char16_t c) { return not_tag_char(c) || tintweave::is_markup_space(c); }
-constexpr bool not_key_char(char16_t c) { return c == u'=' || c == u'>'; }                    // any_char - '=' - '>'
-constexpr bool not_quoted_char(char16_t c) { return not_tag_char(c) || c == u'"'; }           // tag_char - quote
+constexpr bool not_key_char(char16_t c) { return c == u'=' || c == u'>'; }           // any_char - '=' - '>'
+constexpr bool not_quoted_char(char16_t c) { return not_tag_char(c) || c == u'"'; }  // tag_char - quote
 
 class html_parser : public spirit::grammar<html_parser> {
  public:

@@ -13,9 +13,9 @@ using tintweave::wide_view;
 
 // The outcome of one parse.
 struct parse_info {
-  std::size_t stop;     // where matching ended: offset in UTF-16 code units from the start of the text
-  bool hit;             // the start rule matched a non-empty prefix
-  bool full;            // hit, and stop is the end of the text
+  std::size_t stop;       // where matching ended: offset in UTF-16 code units from the start of the text
+  bool hit;               // the start rule matched a non-empty prefix
+  bool full;              // hit, and stop is the end of the text
   std::ptrdiff_t length;  // UTF-16 code units matched by the start rule; -1 without a hit
 };
 

@@ -30,8 +30,8 @@ void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) 
   job j{&work, nullptr};
   // The size is a reservation, not a commitment: without this flag Windows
   // commits the whole stack up front (and pthread_create does not pass it).
-  const auto thread = reinterpret_cast<HANDLE>(_beginthreadex(
-      nullptr, static_cast<unsigned>(stack_bytes), run_job, &j, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  const auto thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, static_cast<unsigned>(stack_bytes), run_job, &j,
+                                                              STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
   if (thread == nullptr) {
     throw std::system_error(errno, std::generic_category(), "cannot start the parser thread");
   }

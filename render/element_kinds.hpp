@@ -16,12 +16,12 @@
 namespace tintweave {
 
 struct element_kind {
-  std::int32_t kind;          // node_kind code, 1 to 5
-  wide_view tag;              // the start tag's name that opens it (exact, case-sensitive)
-  std::string_view dump;      // its line in a tree dump (a font with a colour prints its own)
-  std::string_view enter;     // its line in the rendering trace when the walk enters it
-  std::uint32_t mask;         // CFM_* bit it adds to the format; font: colour, only when it has one
-  std::uint32_t effect;       // CFE_* bit it adds
+  std::int32_t kind;           // node_kind code, 1 to 5
+  wide_view tag;               // the start tag's name that opens it (exact, case-sensitive)
+  std::string_view dump;       // its line in a tree dump (a font with a colour prints its own)
+  std::string_view enter;      // its line in the rendering trace when the walk enters it
+  std::uint32_t mask;          // CFM_* bit it adds to the format; font: colour, only when it has one
+  std::uint32_t effect;        // CFE_* bit it adds
   node& (*make)(node_arena&);  // a new node of the kind in `arena`
 };
 

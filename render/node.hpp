@@ -46,7 +46,7 @@ class node {
 
  private:
   friend class tree_builder;
-  node* first_child_ = nullptr;   // owned by the tree's arena, like every node
+  node* first_child_ = nullptr;  // owned by the tree's arena, like every node
   node* next_sibling_ = nullptr;
 
  public:

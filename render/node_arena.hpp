@@ -39,7 +39,7 @@ class node_arena {
   };
   void* allocate(std::size_t bytes);
 
-  block* last_ = nullptr;     // newest block, or null before the first node
+  block* last_ = nullptr;      // newest block, or null before the first node
   std::byte* free_ = nullptr;  // the unused end of last_
   std::byte* end_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "console/console_writer.hpp"
-#include "render/tree_builder.hpp"
 #include "render/rich_edit.hpp"
+#include "render/tree_builder.hpp"
 
 namespace tintweave {
 

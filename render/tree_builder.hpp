@@ -55,7 +55,7 @@ class tree_builder {
 
   wide_view source_;
   font_node root_;
-  node_arena arena_;                     // every node but the root
+  node_arena arena_;                      // every node but the root
   std::vector<open_element_entry> open_;  // bottom entry is the root
 };
 

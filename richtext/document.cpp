@@ -62,8 +62,7 @@ char_format normalise_format(const char_format& format) {
 
 bool same_format(const char_format& a, const char_format& b) {
   return (a.dwEffects & modelled_effects) == (b.dwEffects & modelled_effects) && a.yHeight == b.yHeight &&
-         a.crTextColor == b.crTextColor && a.bCharSet == b.bCharSet &&
-         face_name(a) == face_name(b);
+         a.crTextColor == b.crTextColor && a.bCharSet == b.bCharSet && face_name(a) == face_name(b);
 }
 
 char_format apply_format(const char_format& format, const char_format& change) {
@@ -102,9 +101,7 @@ std::size_t document::format_hash::operator()(const char_format& f) const {
   return h;
 }
 
-bool document::format_equal::operator()(const char_format& a, const char_format& b) const {
-  return same_format(a, b);
-}
+bool document::format_equal::operator()(const char_format& a, const char_format& b) const { return same_format(a, b); }
 
 document::document() { reset_formats(initial_default_format()); }
 
@@ -173,8 +170,8 @@ std::vector<format_run> document::runs() const {
 // The run holding the character at `position` (< length()).
 std::size_t document::run_index_at(std::size_t position) const {
   if (position >= runs_.back().start) return runs_.size() - 1;  // the tail, where the renderer works
-  const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,
-                                      [](std::size_t p, const run& r) { return p < r.start; });
+  const auto after =
+      std::upper_bound(runs_.begin(), runs_.end(), position, [](std::size_t p, const run& r) { return p < r.start; });
   return static_cast<std::size_t>(after - runs_.begin()) - 1;
 }
 

@@ -160,8 +160,8 @@ class rtf_output {
       const std::size_t at = out_.size();
       out_.resize(at + plain);
       std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
-                     text.begin() + static_cast<std::ptrdiff_t>(i + plain), out_.begin() + static_cast<std::ptrdiff_t>(at),
-                     [](char16_t c) { return static_cast<char>(c); });
+                     text.begin() + static_cast<std::ptrdiff_t>(i + plain),
+                     out_.begin() + static_cast<std::ptrdiff_t>(at), [](char16_t c) { return static_cast<char>(c); });
       open_word_ = false;
       i += plain;
     }
@@ -317,7 +317,8 @@ void write_rtf_through(const document& doc, const rtf_options& options, std::str
         const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
         rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
       }
-      if (const long want = japanese ? japanese_language : english; want != language) rtf.control("\\lang", language = want);
+      if (const long want = japanese ? japanese_language : english; want != language)
+        rtf.control("\\lang", language = want);
       if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
       // Neighbouring runs mostly share a colour: look it up only when it changes.
       if (has_color(f) && f.crTextColor != last_color) {

@@ -134,9 +134,7 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
     out.resize(old_size + static_cast<std::size_t>(q - out_begin));
     return step_result{static_cast<std::size_t>(p - begin), std::move(error)};
   };
-  auto fail = [&](const char* reason) {
-    return stop(decode_error{static_cast<std::size_t>(p - begin), reason});
-  };
+  auto fail = [&](const char* reason) { return stop(decode_error{static_cast<std::size_t>(p - begin), reason}); };
   while (p < end) {
     // Plain ASCII without NUL, the bulk of most markup, eight bytes at a
     // time: no byte has its high bit set, and none is zero.
@@ -234,8 +232,8 @@ std::optional<decode_error> text_decoder::run(std::string_view bytes, bool final
     } else if (head == "\xEF\xBB\xBF") {
       encoding_ = encoding::utf8;
       bom_ = 3;
-    } else if (!final && head.size() < 3 && (std::string_view("\xEF\xBB\xBF").starts_with(head) ||
-                                             head == "\xFF" || head == "\xFE")) {
+    } else if (!final && head.size() < 3 &&
+               (std::string_view("\xEF\xBB\xBF").starts_with(head) || head == "\xFF" || head == "\xFE")) {
       return std::nullopt;  // could still be a mark
     } else {
       encoding_ = encoding::utf8;
@@ -269,8 +267,9 @@ std::optional<decode_error> text_decoder::run(std::string_view bytes, bool final
 
 text_decoder::step_outcome text_decoder::step(std::string_view bytes, bool final) {
   const decode_mode mode{final, true};
-  const step_result r = encoding_ == encoding::utf8 ? decode_utf8_step(bytes, mode, out_)
-                                                    : decode_utf16_step(bytes, encoding_ == encoding::utf16be, mode, out_);
+  const step_result r = encoding_ == encoding::utf8
+                            ? decode_utf8_step(bytes, mode, out_)
+                            : decode_utf16_step(bytes, encoding_ == encoding::utf16be, mode, out_);
   return {r.consumed, r.error};
 }
 

@@ -6,9 +6,7 @@
 
 namespace win {
 
-void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-  control.Attach(pDX->m_pDlgWnd->GetDlgItem(id));
-}
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control) { control.Attach(pDX->m_pDlgWnd->GetDlgItem(id)); }
 
 INT_PTR CDialog::DoModal() {
   m_error = nullptr;

@@ -18,9 +18,8 @@ using tintweave::char_range;
 // still gives the offsets.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define TINTWEAVE_SAME_FIELD(ours, theirs, field)                      \
-  static_assert(offsetof(ours, field) == offsetof(theirs, field) &&    \
-                    sizeof(ours::field) == sizeof(theirs::field),      \
+#define TINTWEAVE_SAME_FIELD(ours, theirs, field)                                                                 \
+  static_assert(offsetof(ours, field) == offsetof(theirs, field) && sizeof(ours::field) == sizeof(theirs::field), \
                 "field " #field " differs from " #theirs)
 static_assert(sizeof(char_format) == sizeof(CHARFORMAT2W));
 TINTWEAVE_SAME_FIELD(char_format, CHARFORMAT2W, cbSize);

@@ -62,11 +62,11 @@ typedef enum tw_format {
 /* How far the grammar matched. Markup it does not match in full is not an
    error: what was matched is converted, and these fields say where it stopped. */
 typedef struct tw_outcome {
-  size_t stop;          /* where matching ended: UTF-16 code units from the start of the markup */
-  ptrdiff_t length;     /* UTF-16 code units matched by the start rule; -1 when hit is 0 */
-  int hit;              /* non-zero when the grammar matched a non-empty leading part */
-  int full;             /* non-zero when hit and stop is the end of the markup */
-  size_t error_offset;  /* with TW_ERROR_ENCODING only: the byte offset of the first invalid byte */
+  size_t stop;         /* where matching ended: UTF-16 code units from the start of the markup */
+  ptrdiff_t length;    /* UTF-16 code units matched by the start rule; -1 when hit is 0 */
+  int hit;             /* non-zero when the grammar matched a non-empty leading part */
+  int full;            /* non-zero when hit and stop is the end of the markup */
+  size_t error_offset; /* with TW_ERROR_ENCODING only: the byte offset of the first invalid byte */
 } tw_outcome;
 
 /* Receives the parse report and the rendering trace, in order, as UTF-8
@@ -139,8 +139,8 @@ TW_API tw_status tw_render_utf8(const char* markup, size_t size, const tw_rich_e
                                 void* report_context, tw_outcome* outcome);
 
 /* The same for UTF-16 markup. */
-TW_API tw_status tw_render_utf16(const uint16_t* markup, size_t length, const tw_rich_edit* target,
-                                 tw_write_fn report, void* report_context, tw_outcome* outcome);
+TW_API tw_status tw_render_utf16(const uint16_t* markup, size_t length, const tw_rich_edit* target, tw_write_fn report,
+                                 void* report_context, tw_outcome* outcome);
 
 #ifdef _WIN32
 /* What the dialog's OK does, as one call: renders UTF-16 markup into the

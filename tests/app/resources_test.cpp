@@ -84,7 +84,7 @@ std::wstring class_name(const name_or_ordinal& window_class) {
 struct control {
   DWORD id;
   std::wstring window_class;  // upper case
-  name_or_ordinal text;  // any_text: any text but an empty one
+  name_or_ordinal text;       // any_text: any text but an empty one
   short x, y, cx, cy;
   DWORD style;
 };
@@ -149,18 +149,17 @@ void expect_template(WORD id, const dialog& expected) {
 constexpr DWORD unnamed = static_cast<DWORD>(IDC_STATIC);
 
 TEST(resources, main_dialog_template) {
-  expect_template(IDD_TINTWEAVE_DIALOG,
-                  {0x90C800C0,
-                   0x00040000,
-                   401,
-                   199,
-                   L"Tintweave",
-                   {
-                       {IDOK, L"BUTTON", L"OK", 344, 7, 50, 16, 0x50010001},
-                       {IDCANCEL, L"BUTTON", L"キャンセル", 344, 36, 50, 16, 0x50010000},
-                       {IDC_INPUT, L"EDIT", L"", 7, 7, 325, 78, 0x50B110C4},
-                       {IDC_OUTPUT, L"RICHEDIT20W", L"", 7, 99, 325, 93, 0x50B11004},
-                   }});
+  expect_template(IDD_TINTWEAVE_DIALOG, {0x90C800C0,
+                                         0x00040000,
+                                         401,
+                                         199,
+                                         L"Tintweave",
+                                         {
+                                             {IDOK, L"BUTTON", L"OK", 344, 7, 50, 16, 0x50010001},
+                                             {IDCANCEL, L"BUTTON", L"キャンセル", 344, 36, 50, 16, 0x50010000},
+                                             {IDC_INPUT, L"EDIT", L"", 7, 7, 325, 78, 0x50B110C4},
+                                             {IDC_OUTPUT, L"RICHEDIT20W", L"", 7, 99, 325, 93, 0x50B11004},
+                                         }});
 }
 
 TEST(resources, about_box_template) {
@@ -178,7 +177,8 @@ TEST(resources, about_box_template) {
 }
 
 TEST(resources, about_string) {
-  EXPECT_FALSE(resource_bytes(RT_STRING, MAKEINTRESOURCEW(IDS_ABOUTBOX / 16 + 1)).empty()) << "no Japanese string table";
+  EXPECT_FALSE(resource_bytes(RT_STRING, MAKEINTRESOURCEW(IDS_ABOUTBOX / 16 + 1)).empty())
+      << "no Japanese string table";
   const wchar_t* text = nullptr;
   const int length = ::LoadStringW(win::AfxGetResourceHandle(), IDS_ABOUTBOX, reinterpret_cast<LPWSTR>(&text), 0);
   EXPECT_EQ(std::wstring(text, static_cast<std::size_t>(length)), L"バージョン情報 Tintweave(&A)...");
@@ -195,8 +195,8 @@ TEST(resources, icon_has_nine_images_of_three_sizes_and_three_depths) {
     images.emplace_back(entry[0], entry[6] | entry[7] << 8);
   }
   std::sort(images.begin(), images.end());
-  const std::vector<std::pair<int, int>> expected = {{16, 4}, {16, 8}, {16, 24}, {32, 4}, {32, 8},
-                                                     {32, 24}, {48, 4}, {48, 8}, {48, 24}};
+  const std::vector<std::pair<int, int>> expected = {{16, 4},  {16, 8}, {16, 24}, {32, 4}, {32, 8},
+                                                     {32, 24}, {48, 4}, {48, 8},  {48, 24}};
   EXPECT_EQ(images, expected);
 }
 

@@ -29,7 +29,8 @@ const comparison_case cases[] = {
 };
 
 constexpr DWORD compared_effects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_AUTOCOLOR;
-constexpr DWORD compared_mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_SIZE | CFM_CHARSET;
+constexpr DWORD compared_mask =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_SIZE | CFM_CHARSET;
 
 void expect_control_matches_document(HWND control, const tintweave::richtext::document& doc, const char* name) {
   EXPECT_EQ(app_test::stored_text(control), win::to_wstring(doc.text())) << name;

@@ -34,8 +34,9 @@ struct read_back_case {
 
 const read_back_case cases[] = {
     {"sample document", tintweave::sample_document},
-    {"Japanese", u"\u3072\u3089\u304C\u306A<b>\u30AB\u30BF\u30AB\u30CA</b> and "
-                 u"<font color=\"blue\">\u6F22\u5B57\uFF01</font>\u3000\U00020B9F"},
+    {"Japanese",
+     u"\u3072\u3089\u304C\u306A<b>\u30AB\u30BF\u30AB\u30CA</b> and "
+     u"<font color=\"blue\">\u6F22\u5B57\uFF01</font>\u3000\U00020B9F"},
     {"emoji", u"<i>\U0001F600</i> \U0001F468\u200D\U0001F469<u>\U0001F44D\U0001F3FD</u>"},
     {"breaks of every kind", u"a\r\nb\rc\nd<b>\r\n\r\n</b>\r\n"},
     {"a lone trailing break", u"\r\n"},

@@ -80,35 +80,34 @@ class tintweave_dialog : public ::testing::Test {
 };
 
 TEST_F(tintweave_dialog, starts_with_the_sample_document_an_empty_output_and_focus_on_ok) {
-  const INT_PTR result = run_modal(dlg, {[](HWND dialog) {
-                                           EXPECT_EQ(app_test::window_text(::GetDlgItem(dialog, IDC_INPUT)),
-                                                     std::wstring(tintweave::sample_document.begin(),
-                                                                  tintweave::sample_document.end()));
-                                           EXPECT_EQ(::GetWindowTextLengthW(output_of(dialog)), 0);
-                                           EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
-                                           post_click(dialog, IDCANCEL);
-                                         }});
+  const INT_PTR result =
+      run_modal(dlg, {[](HWND dialog) {
+                  EXPECT_EQ(app_test::window_text(::GetDlgItem(dialog, IDC_INPUT)),
+                            std::wstring(tintweave::sample_document.begin(), tintweave::sample_document.end()));
+                  EXPECT_EQ(::GetWindowTextLengthW(output_of(dialog)), 0);
+                  EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
+                  post_click(dialog, IDCANCEL);
+                }});
   EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(tintweave_dialog, ok_renders_the_sample_replaces_on_every_press_and_keeps_the_dialog_open) {
-  const INT_PTR result = run_modal(
-      dlg, {
-               [](HWND dialog) { post_click(dialog, IDOK); },
-               [](HWND dialog) {
-                 EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
-                 expect_sample_rendering(dialog, "first OK");
-                 // Edits in the output box are discarded by the next conversion.
-                 ::SetWindowTextW(output_of(dialog), L"typed by the user");
-                 // Enter on the focused default button is OK again.
-                 ::PostMessageW(::GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_RETURN, 0);
-               },
-               [](HWND dialog) {
-                 EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
-                 expect_sample_rendering(dialog, "second OK");
-                 post_click(dialog, IDCANCEL);
-               },
-           });
+  const INT_PTR result = run_modal(dlg, {
+                                            [](HWND dialog) { post_click(dialog, IDOK); },
+                                            [](HWND dialog) {
+                                              EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
+                                              expect_sample_rendering(dialog, "first OK");
+                                              // Edits in the output box are discarded by the next conversion.
+                                              ::SetWindowTextW(output_of(dialog), L"typed by the user");
+                                              // Enter on the focused default button is OK again.
+                                              ::PostMessageW(::GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+                                            },
+                                            [](HWND dialog) {
+                                              EXPECT_TRUE(::IsWindowVisible(dialog)) << "OK closed the dialog";
+                                              expect_sample_rendering(dialog, "second OK");
+                                              post_click(dialog, IDCANCEL);
+                                            },
+                                        });
   EXPECT_EQ(result, IDCANCEL);
 }
 

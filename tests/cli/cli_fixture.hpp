@@ -27,9 +27,8 @@ struct outcome {
 class cli_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("tintweave-cli-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("tintweave-cli-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -65,8 +64,7 @@ class cli_fixture : public ::testing::Test {
     std::vector<std::string> extra;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      if (name != "stdout" && name != "stderr" &&
-          std::find(expected.begin(), expected.end(), name) == expected.end()) {
+      if (name != "stdout" && name != "stderr" && std::find(expected.begin(), expected.end(), name) == expected.end()) {
         extra.push_back(name);
       }
     }

@@ -60,21 +60,22 @@ TEST_F(cli, quiet_prints_nothing) {
 
 TEST_F(cli, tree_follows_the_report) {
   const auto r = run("--tree " + file("t.txt", "a<b>c</b>").string());
-  EXPECT_NE(r.out.find("stopped at : \n\n<font>\n0 : text : a\n0 : <b>\n1 : text : c\ntext : a\n"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("stopped at : \n\n<font>\n0 : text : a\n0 : <b>\n1 : text : c\ntext : a\n"), std::string::npos)
       << r.out;
 }
 
 TEST_F(cli, quiet_tree_prints_the_tree_alone) {
-  EXPECT_EQ(run("-q --tree " + file("t.txt", "a<b>c</b>").string()).out, "<font>\n0 : text : a\n0 : <b>\n1 : text : c\n");
+  EXPECT_EQ(run("-q --tree " + file("t.txt", "a<b>c</b>").string()).out,
+            "<font>\n0 : text : a\n0 : <b>\n1 : text : c\n");
 }
 
 // --copy hands the HTML to the session's clipboard tool, played here by a
 // script that keeps what it was given.
 TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
   file("t.txt", "<b>x</b> 日本語 😀");
-  const std::string fake = "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
-                           "chmod +x bin/xclip && ";
+  const std::string fake =
+      "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
+      "chmod +x bin/xclip && ";
   const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=:0 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
   EXPECT_EQ(copied.status, 0) << copied.err;
   EXPECT_EQ(copied.err, "");
@@ -114,13 +115,23 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
       {"overlong.txt", "<b>\xC0\xAF", "overlong.txt: invalid UTF-8 at byte 3"},
       {"truncated.txt", "abc\xE8\xB5", "truncated.txt: truncated UTF-8 sequence at byte 3"},
       {"surrogate8.txt", "\xED\xA0\x80", "surrogate8.txt: invalid UTF-8 at byte 0"},
-      {"nul.txt", std::string("\xE8\xB5\xA4" "a\0b", 6), "nul.txt: NUL character at byte 4"},
-      {"lone16.txt", std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), "lone16.txt: unpaired surrogate in UTF-16 at byte 4"},
+      {"nul.txt",
+       std::string("\xE8\xB5\xA4"
+                   "a\0b",
+                   6),
+       "nul.txt: NUL character at byte 4"},
+      {"lone16.txt",
+       std::string("\xFF\xFE"
+                   "a\0\x00\xD8"
+                   "b\0",
+                   8),
+       "lone16.txt: unpaired surrogate in UTF-16 at byte 4"},
       {"odd16.txt", std::string("\xFE\xFF\0a\0", 5), "odd16.txt: odd number of bytes in UTF-16 at byte 4"},
       {"nul16.txt", std::string("\xFE\xFF\0a\0\0", 6), "nul16.txt: NUL character at byte 4"},
   };
   for (const auto& c : cases) {
-    const std::string path = std::string(c.name) == "missing.txt" ? (dir / c.name).string() : file(c.name, c.bytes).string();
+    const std::string path =
+        std::string(c.name) == "missing.txt" ? (dir / c.name).string() : file(c.name, c.bytes).string();
     const auto r = run("-o out.rtf " + path);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
@@ -130,7 +141,8 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
 }
 
 TEST_F(cli, usage_errors_give_status_2) {
-  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b", "--fragment -o x.rtf"}) {
+  for (const char* args :
+       {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b", "--fragment -o x.rtf"}) {
     const auto r = run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -154,8 +166,9 @@ TEST_F(cli, output_format_follows_the_extension) {
   EXPECT_EQ(run("-q -o sample.HTM").status, 0);
   EXPECT_EQ(read_file(dir / "sample.HTM").rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(run("-q -o sample.txt").status, 0);
-  EXPECT_EQ(read_file(dir / "sample.txt"),
-            "0\xE8\xB5\xA4\xE7\xB7\x91\xE8\xB5\xA4\xEF\xBC\x81\nitalic\nitalic-underline\nbold-italic-underline\n\n1\n");
+  EXPECT_EQ(
+      read_file(dir / "sample.txt"),
+      "0\xE8\xB5\xA4\xE7\xB7\x91\xE8\xB5\xA4\xEF\xBC\x81\nitalic\nitalic-underline\nbold-italic-underline\n\n1\n");
   EXPECT_EQ(files_in(dir), 5u) << "stdout, stderr and the three outputs; no temporary left";
 }
 
@@ -192,7 +205,8 @@ TEST_F(cli, outputs_are_titled_by_the_input_file_and_html_can_be_a_fragment) {
     }
   }
   const std::string odd = file("a\x1b]0;x\a.txt", "x").string();
-  EXPECT_NE(run("-q -o - -f html '" + odd + "'").out.find("<title>&quot;a\\033]0;x\\007&quot;</title>"), std::string::npos)
+  EXPECT_NE(run("-q -o - -f html '" + odd + "'").out.find("<title>&quot;a\\033]0;x\\007&quot;</title>"),
+            std::string::npos)
       << "a name with controls is titled as messages show it";
 }
 
@@ -279,8 +293,9 @@ TEST_F(cli, lint_notes_and_strict) {
 TEST_F(cli, colour_on_a_terminal_unless_no_color) {
   file("page.txt", partial_page);
   const auto on_terminal = [&](const std::string& environment) {
-    const std::string command = "cd '" + dir.string() + "' && " + environment + " script -qec \"'" TINTWEAVE_EXE
-                                "' -q page.txt\" /dev/null >'" + (dir / "tty").string() + "'";
+    const std::string command = "cd '" + dir.string() + "' && " + environment +
+                                " script -qec \"'" TINTWEAVE_EXE "' -q page.txt\" /dev/null >'" +
+                                (dir / "tty").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return read_file(dir / "tty");
   };

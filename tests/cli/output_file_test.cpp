@@ -170,7 +170,8 @@ TEST_F(output_file, a_long_name_works) {
 }
 
 TEST_F(output_file, what_cannot_be_written_is_refused_before_anything_is_made) {
-  EXPECT_EQ(write(dir / "no/such/dir/out.rtf", "x"), (dir / "no/such/dir/out.rtf").string() + ": cannot write: No such file or directory");
+  EXPECT_EQ(write(dir / "no/such/dir/out.rtf", "x"),
+            (dir / "no/such/dir/out.rtf").string() + ": cannot write: No such file or directory");
   EXPECT_EQ(write(dir, "x"), dir.string() + ": is a directory");
   EXPECT_EQ(leftovers({}), std::vector<std::string>{});
 }

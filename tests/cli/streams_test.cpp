@@ -78,16 +78,15 @@ TEST_F(streams, a_closed_report_pipe_still_writes_the_output_file_whole) {
 // old output as it was and nothing else.
 TEST_F(streams, a_signal_during_the_conversion_leaves_the_output_untouched) {
   for (const char* signal : {"INT", "TERM", "HUP"}) {
-    const auto r = shell(std::string(
-                             "set -m\n"  // so that a background job may still receive SIGINT
-                             "rm -f in.fifo; mkfifo in.fifo; echo old >out.rtf\n"
-                             "\"$TW\" -o out.rtf in.fifo >report.txt 2>&1 &\n"
-                             "pid=$!\n"
-                             "exec 3>in.fifo\n"
-                             "printf 'x<b>unfinished' >&3\n"
-                             "sleep 0.3\n"
-                             "ls -A | grep -v -e '^std' -e '^script.sh$' | sort | tr '\\n' ' '; echo\n"
-                             "kill -") +
+    const auto r = shell(std::string("set -m\n"  // so that a background job may still receive SIGINT
+                                     "rm -f in.fifo; mkfifo in.fifo; echo old >out.rtf\n"
+                                     "\"$TW\" -o out.rtf in.fifo >report.txt 2>&1 &\n"
+                                     "pid=$!\n"
+                                     "exec 3>in.fifo\n"
+                                     "printf 'x<b>unfinished' >&3\n"
+                                     "sleep 0.3\n"
+                                     "ls -A | grep -v -e '^std' -e '^script.sh$' | sort | tr '\\n' ' '; echo\n"
+                                     "kill -") +
                          signal +
                          " $pid\n"
                          "wait $pid; echo \"status $?\"\n"

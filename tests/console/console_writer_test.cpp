@@ -79,8 +79,12 @@ TEST(buffered_console, a_terminal_sees_the_controls_of_wide_text_not_their_effec
 
 TEST(string_console, lone_surrogates_become_replacement_characters) {
   string_console out;
-  out << wide_view(u"a\xD800" u"b\xDC00");
-  EXPECT_EQ(out.text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  out << wide_view(
+      u"a\xD800"
+      u"b\xDC00");
+  EXPECT_EQ(out.text,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ using tintweave::testing::recording_rich_edit;
 
 using tintweave::testing::example;
 using tintweave::testing::load_examples;
-using tintweave::testing::test_name;
 using tintweave::testing::read_file;
+using tintweave::testing::test_name;
 
 // Each example is its own test, so a failure names its example.
 class report_examples : public ::testing::TestWithParam<example> {};
@@ -30,7 +30,9 @@ TEST_P(report_examples, whole_console_output) {
 
 INSTANTIATE_TEST_SUITE_P(file, report_examples,
                          ::testing::ValuesIn(load_examples(TINTWEAVE_TEST_DATA "/report_examples.txt")),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + test_name(info.param.heading); });
+                         [](const auto& info) {
+                           return std::to_string(info.index) + "_" + test_name(info.param.heading);
+                         });
 
 TEST(convert_markup, sample_document_console_output_matches_golden_file) {
   recording_rich_edit control;

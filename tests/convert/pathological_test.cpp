@@ -78,13 +78,13 @@ const pathological_case cases[] = {
      [] { return repeat(u"<b>", 100000) + u"x" + repeat(u"</b>", 100000); }, false, 1, limit, 0},
     {"a million unclosed elements in a row", [] { return repeat(u"<b>x", 1000000); }, false, 1, 2 * limit, limit},
     {"a 10 MB text run", [] { return wide_string(ten_mb, u'a'); }, true, end_of_text, 1, ten_mb},
-    {"a hundred thousand attributes on one start tag",
-     [] { return u"<font" + repeat(u" a=1", 100000) + u">x</font>"; }, true, end_of_text, 200003, 1},
+    {"a hundred thousand attributes on one start tag", [] { return u"<font" + repeat(u" a=1", 100000) + u">x</font>"; },
+     true, end_of_text, 200003, 1},
     {"a million surplus end tags", [] { return u"<b>x" + repeat(u"</b>", 1000000); }, true, 8, 3, 1},
-    {"a million end tags of unknown elements", [] { return repeat(u"<p>x</p>", 1000000); }, true, end_of_text,
-     3000000, 1000000},
-    {"a 10 MB attribute name without '='", [] { return u"<font " + wide_string(ten_mb, u'k') + u">x</font>"; },
-     false, 1, 2, 0},
+    {"a million end tags of unknown elements", [] { return repeat(u"<p>x</p>", 1000000); }, true, end_of_text, 3000000,
+     1000000},
+    {"a 10 MB attribute name without '='", [] { return u"<font " + wide_string(ten_mb, u'k') + u">x</font>"; }, false,
+     1, 2, 0},
     {"a value of a hundred thousand quotation marks",
      [] { return u"<font color=" + wide_string(100000, u'"') + u">x</font>"; }, true, end_of_text, 5, 1},
     {"a million CR LF pairs in one run", [] { return repeat(u"\r\n", 1000000); }, true, end_of_text, 1, 1000000},
@@ -127,11 +127,10 @@ TEST_P(pathological, records_every_match) {
   EXPECT_EQ(result.names.size(), c.matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(inputs, pathological, ::testing::ValuesIn(cases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(inputs, pathological, ::testing::ValuesIn(cases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+  return name;
+});
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST(source_excerpt, a_very_long_line_shows_a_window) {
 }
 
 TEST(source_excerpt, names_in_messages_are_cut_and_show_controls) {
-  EXPECT_EQ(printable(u"a\x1b" u"b"), "a<U+001B>b");
+  EXPECT_EQ(printable(u"a\x1b"
+                      u"b"),
+            "a<U+001B>b");
   EXPECT_EQ(printable(wide_string(100, u'n'), 5), "nnnnn...");
   EXPECT_EQ(printable(u"\U0001F600\U0001F600", 2), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
 }

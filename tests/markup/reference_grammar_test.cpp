@@ -34,9 +34,10 @@ outcome run(const wide_string& text) {
 
 TEST(reference_grammar, same_outcome_on_random_texts) {
   // Pieces that steer the grammar into every rule, failure and class edge.
-  const std::vector<wide_string> pieces{u"<",  u">",    u"</",    u"/",     u"=",     u"\"",   u" ",   u"  ",
-                                        u"\r\n", u"\t", u"\u00A0", u"\u3000", u"b",   u"i",    u"font", u"color",
-                                        u"x",  u"<b>", u"</b>",  u"<font color=", u"red", u"#f00", u"\u8D64", u"\U0001F600"};
+  const std::vector<wide_string> pieces{
+      u"<",      u">",      u"</",     u"/",         u"=",    u"\"",    u" ", u"  ",  u"\r\n", u"\t",
+      u"\u00A0", u"\u3000", u"b",      u"i",         u"font", u"color", u"x", u"<b>", u"</b>", u"<font color=",
+      u"red",    u"#f00",   u"\u8D64", u"\U0001F600"};
   std::mt19937 rng(20261215);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 24);

@@ -45,7 +45,7 @@ TEST(render_document, text_bold_text) {
             "back.\n"
             "text : c\n (0,0,0)\n idx 2 to end\n");
   const std::string bold = "size 116 mask C800000F effects 1 color 000000 height 280 charset 1";
-  EXPECT_EQ(r.control.calls, (strings{"default " + base, "set_text ''",                            //
+  EXPECT_EQ(r.control.calls, (strings{"default " + base, "set_text ''",                              //
                                       "select 0,0", "replace 'a'", "select 0,-1", "format " + base,  //
                                       "select 1,1", "replace 'b'", "select 1,-1", "format " + bold,  //
                                       "select 2,2", "replace 'c'", "select 2,-1", "format " + base}));

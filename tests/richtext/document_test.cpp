@@ -18,14 +18,13 @@ namespace tintweave::richtext {
 namespace {
 
 using testing::fill;
-using tintweave::testing::hand_tree;
 using testing::rendered;
-
+using tintweave::testing::hand_tree;
 
 void expect_format(const char_format& actual, const char_format& expected, const std::string& where) {
   EXPECT_TRUE(same_format(actual, expected))
-      << where << ": effects 0x" << std::hex << actual.dwEffects << " colour 0x" << actual.crTextColor
-      << " height " << std::dec << actual.yHeight << " charset " << int{actual.bCharSet};
+      << where << ": effects 0x" << std::hex << actual.dwEffects << " colour 0x" << actual.crTextColor << " height "
+      << std::dec << actual.yHeight << " charset " << int{actual.bCharSet};
 }
 
 // Every run is non-empty, the runs cover the text in order, and neighbours
@@ -163,7 +162,7 @@ TEST(richtext_document, set_selection_clamps_orders_and_reads_negative_as_the_en
     char_range kept;
   };
   const selection_case cases[] = {
-      {{1, 3}, {1, 3}}, {{3, 1}, {1, 3}}, {{2, -1}, {2, 5}}, {{0, -7}, {0, 5}},
+      {{1, 3}, {1, 3}},  {{3, 1}, {1, 3}}, {{2, -1}, {2, 5}}, {{0, -7}, {0, 5}},
       {{0, 99}, {0, 5}}, {{7, 9}, {5, 5}}, {{-1, 3}, {5, 5}}, {{4, 4}, {4, 4}},
   };
   document doc;

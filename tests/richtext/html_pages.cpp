@@ -25,8 +25,9 @@ std::string json_of(const document& doc) {
     const char* sep = i ? "," : "";
     units += sep + std::to_string(doc.text()[i]);
     formats += sep;
-    formats += "[" + std::to_string((f.dwEffects & cfe_bold) != 0) + "," + std::to_string((f.dwEffects & cfe_italic) != 0) +
-               "," + std::to_string((f.dwEffects & cfe_underline) != 0) + "," +
+    formats += "[" + std::to_string((f.dwEffects & cfe_bold) != 0) + "," +
+               std::to_string((f.dwEffects & cfe_italic) != 0) + "," +
+               std::to_string((f.dwEffects & cfe_underline) != 0) + "," +
                std::to_string((f.dwEffects & cfe_strikeout) != 0) + "," +
                std::to_string(f.dwEffects & cfe_autocolor ? -1 : static_cast<long>(f.crTextColor)) + "," +
                std::to_string(f.yHeight) + "]";
@@ -44,8 +45,9 @@ struct page_case {
 
 const page_case cases[] = {
     {"sample", sample_document},
-    {"japanese", u"<b>\u3072\u3089\u304C\u306A</b>\u30AB\u30BF\u30AB\u30CA\u6F22\u5B57<font color=\"blue\">"
-                 u"\uFF21\uFF22\uFF23\uFF01</font>\u3000<u>\U00020B9F</u>"},
+    {"japanese",
+     u"<b>\u3072\u3089\u304C\u306A</b>\u30AB\u30BF\u30AB\u30CA\u6F22\u5B57<font color=\"blue\">"
+     u"\uFF21\uFF22\uFF23\uFF01</font>\u3000<u>\U00020B9F</u>"},
     {"emoji", u"<i>\U0001F600</i> and <s>\U0001F468\u200D\U0001F469</s>\U0001F44D\U0001F3FD"},
     {"breaks", u"a\r\nb\rc\nd\r\n\r\n<b>e\r\n</b><font color=\"red\">\r\n</font>\r"},
     {"empty", u""},
@@ -73,7 +75,10 @@ int main(int argc, char** argv) {
   }
   // A surrogate pair whose halves differ in format.
   document split;
-  testing::fill(split, {{u"a\xD83D", testing::rendered()}, {u"\xDE00" u"b", testing::rendered(cfe_bold, 0xFF0000)}});
+  testing::fill(split, {{u"a\xD83D", testing::rendered()},
+                        {u"\xDE00"
+                         u"b",
+                         testing::rendered(cfe_bold, 0xFF0000)}});
   save("split-pair", split);
   return 0;
 }

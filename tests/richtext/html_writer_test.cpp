@@ -72,7 +72,7 @@ std::string lines_of(wide_view text) {
   std::string html = write_html(doc, {.fragment = true});
   html = html.substr(content_open.size(), html.size() - content_open.size() - 7);
   for (const std::string_view markup : {"<p style=\"margin:0\">", "<span style=\"font-size:14pt\">",
-                                       "<span style=\"color:#000000;font-size:14pt\">", "</span></p>"}) {
+                                        "<span style=\"color:#000000;font-size:14pt\">", "</span></p>"}) {
     for (std::size_t at = html.find(markup); at != std::string::npos; at = html.find(markup)) {
       html.erase(at, markup.size());
     }
@@ -99,10 +99,10 @@ TEST(richtext_html, keeps_lines_spaces_and_tabs_without_css) {
 
 TEST(richtext_html, replaces_what_html_forbids_with_visible_characters) {
   const std::pair<wide_view, std::string> cases[] = {
-      {u"\x01\x1F", "\xE2\x90\x81\xE2\x90\x9F\n"},    // control pictures
+      {u"\x01\x1F", "\xE2\x90\x81\xE2\x90\x9F\n"},  // control pictures
       {std::u16string_view(u"\0", 1), "\xE2\x90\x80\n"},
       {u"\x7F", "\xE2\x90\xA1\n"},
-      {u"\x80\x9F", "\xEF\xBF\xBD\xEF\xBF\xBD\n"},  // C1
+      {u"\x80\x9F", "\xEF\xBF\xBD\xEF\xBF\xBD\n"},                            // C1
       {u"\uFDD0\uFFFE\U0001FFFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"},  // noncharacters
       {u"\xD800x\xDC00", "\xEF\xBF\xBDx\xEF\xBF\xBD\n"},                      // lone surrogates
       {u"\u00A0\u2028\U0010FFFD", "\xC2\xA0\xE2\x80\xA8\xF4\x8F\xBF\xBD\n"},  // allowed as they are

@@ -137,7 +137,8 @@ TEST(richtext_rtf, streams_the_same_bytes_in_bounded_pieces) {
 }
 
 TEST(richtext_rtf, writes_heights_as_half_points) {
-  const std::pair<std::int32_t, const char*> sizes[] = {{280, "\\fs28"}, {200, "\\fs20"}, {205, "\\fs21"}, {0, "\\fs1"}};
+  const std::pair<std::int32_t, const char*> sizes[] = {
+      {280, "\\fs28"}, {200, "\\fs20"}, {205, "\\fs21"}, {0, "\\fs1"}};
   for (const auto& [twips, expected] : sizes) {
     char_format f = rendered();
     f.yHeight = twips;

@@ -35,7 +35,9 @@ TEST(richtext_writers, keep_a_surrogate_pair_whose_halves_differ_in_format) {
   fill(doc, {{u"a\xD83D", rendered()},
              {u"\xDE00", rendered(cfe_bold)},
              {u"b\xD83D", rendered(cfe_italic, 0x0000FF)},
-             {u"\xDE00" u"c", rendered(cfe_underline)}});
+             {u"\xDE00"
+              u"c",
+              rendered(cfe_underline)}});
   for (const writer_case& w : writers) {
     const std::string out = w.write(doc);
     std::size_t found = 0;

@@ -7,8 +7,8 @@
 
 #include <cctype>
 #include <ostream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -23,8 +23,8 @@ class recording_rich_edit final : public rich_edit {
   // "size 116 mask C800000F effects 1 color 0000FF height 280 charset 1"
   static std::string describe(const char_format& f) {
     char line[128];
-    std::snprintf(line, sizeof line, "size %u mask %08X effects %X color %06X height %d charset %u", f.cbSize,
-                  f.dwMask, f.dwEffects, f.crTextColor, f.yHeight, f.bCharSet);
+    std::snprintf(line, sizeof line, "size %u mask %08X effects %X color %06X height %d charset %u", f.cbSize, f.dwMask,
+                  f.dwEffects, f.crTextColor, f.yHeight, f.bCharSet);
     return line;
   }
 

@@ -17,8 +17,8 @@ class reference_parser : public spirit::grammar<reference_parser> {
   template <typename ScannerT>
   struct definition {
     using rule_t = spirit::rule<ScannerT>;
-    rule_t document, element, start_tag, element_body, end_tag, any_char, white_space, bare_text, attribute,
-        text_char, tag_char, content_text, tag_name;
+    rule_t document, element, start_tag, element_body, end_tag, any_char, white_space, bare_text, attribute, text_char,
+        tag_char, content_text, tag_name;
 
     explicit definition(const reference_parser& self) {
       using spirit::ch_p;
@@ -30,9 +30,9 @@ class reference_parser : public spirit::grammar<reference_parser> {
       any_char = spirit::anychar_p;
       element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
       start_tag = ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
-      attribute = (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(match_name::key)] >> ch_p(u'=') >>
-                  ((quote >> (+(tag_char - quote))[action(match_name::val)] >> quote) ||
-                   tag_name[action(match_name::val)]);
+      attribute =
+          (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(match_name::key)] >> ch_p(u'=') >>
+          ((quote >> (+(tag_char - quote))[action(match_name::val)] >> quote) || tag_name[action(match_name::val)]);
       end_tag = str_p(u"</") >> content_text[action(match_name::tag_end)] >> ch_p(u'>');
       element_body =
           !content_text[action(match_name::content)] >> *(element >> !content_text[action(match_name::content)]);

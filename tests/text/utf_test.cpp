@@ -32,14 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(utf8_case{"ascii", "plain", std::nullopt},
                       utf8_case{"two, three and four bytes", "\xC3\xA9\xE8\xB5\xA4\xF0\x9F\x98\x80", std::nullopt},
                       utf8_case{"highest code point", "\xF4\x8F\xBF\xBF", std::nullopt},
-                      utf8_case{"lone continuation byte", "ab\x80", 2},
-                      utf8_case{"overlong slash", "x\xC0\xAF", 1},
+                      utf8_case{"lone continuation byte", "ab\x80", 2}, utf8_case{"overlong slash", "x\xC0\xAF", 1},
                       utf8_case{"overlong three bytes", "\xE0\x80\xAF", 0},
                       utf8_case{"encoded surrogate", "\xED\xA0\x80", 0},
-                      utf8_case{"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
-                      utf8_case{"F5 lead", "\xF5\x80\x80\x80", 0},
-                      utf8_case{"lead then ASCII", "ab\xE9z", 2},
-                      utf8_case{"truncated at the end", "abc\xE8\xB5", 3}));
+                      utf8_case{"beyond U+10FFFF", "\xF4\x90\x80\x80", 0}, utf8_case{"F5 lead", "\xF5\x80\x80\x80", 0},
+                      utf8_case{"lead then ASCII", "ab\xE9z", 2}, utf8_case{"truncated at the end", "abc\xE8\xB5", 3}));
 
 TEST(decode_utf16, both_byte_orders_and_pairs) {
   wide_string le;
@@ -52,7 +49,10 @@ TEST(decode_utf16, both_byte_orders_and_pairs) {
 
 TEST(decode_utf16, unpaired_surrogates_and_odd_length) {
   wide_string out;
-  const auto lone_high = decode_utf16(std::string("a\0\x3D\xD8" "b\0", 6), false, out);
+  const auto lone_high = decode_utf16(std::string("a\0\x3D\xD8"
+                                                  "b\0",
+                                                  6),
+                                      false, out);
   ASSERT_TRUE(lone_high);
   EXPECT_EQ(lone_high->byte_offset, 2u);
   const auto lone_low = decode_utf16(std::string("\x00\xDE", 2), false, out);
@@ -127,26 +127,42 @@ TEST_P(text_decoder_cases, every_split_gives_the_whole_result) {
 INSTANTIATE_TEST_SUITE_P(
     pieces, text_decoder_cases,
     ::testing::Values(
-        stream_case{"utf8", "a\xE8\xB5\xA4\xF0\x9F\x98\x80" "z", u"a\u8D64\U0001F600z", std::nullopt},
+        stream_case{"utf8",
+                    "a\xE8\xB5\xA4\xF0\x9F\x98\x80"
+                    "z",
+                    u"a\u8D64\U0001F600z", std::nullopt},
         stream_case{"utf8_mark", "\xEF\xBB\xBFx\xC3\xA9", u"x\u00E9", std::nullopt},
         stream_case{"utf16le_mark", std::string("\xFF\xFEx\0\x3D\xD8\x00\xDE", 8), u"x\U0001F600", std::nullopt},
         stream_case{"utf16be_mark", std::string("\xFE\xFF\0x\xD8\x3D\xDE\x00", 8), u"x\U0001F600", std::nullopt},
-        stream_case{"empty", "", u"", std::nullopt},
-        stream_case{"only_a_mark", "\xEF\xBB\xBF", u"", std::nullopt},
+        stream_case{"empty", "", u"", std::nullopt}, stream_case{"only_a_mark", "\xEF\xBB\xBF", u"", std::nullopt},
         stream_case{"part_of_a_mark", "\xEF\xBB", u"", 0, "truncated UTF-8 sequence"},
-        stream_case{"invalid_after_text", "abc\xFF" "def", u"", 3, "invalid UTF-8"},
+        stream_case{"invalid_after_text",
+                    "abc\xFF"
+                    "def",
+                    u"", 3, "invalid UTF-8"},
         stream_case{"nul_in_utf8", std::string("ab\0c", 4), u"", 2, "NUL character"},
         // Long ASCII stretches go eight bytes at a time; what ends one may
         // stand anywhere in such a group.
-        stream_case{"long_ascii_around_others", "\x01\x7F" "cdefghijklmnopq\xC3\xA9rstuvwxyz0123456789",
-                    u"\x01\x7F" "cdefghijklmnopq\u00E9rstuvwxyz0123456789", std::nullopt},
+        stream_case{"long_ascii_around_others",
+                    "\x01\x7F"
+                    "cdefghijklmnopq\xC3\xA9rstuvwxyz0123456789",
+                    u"\x01\x7F"
+                    "cdefghijklmnopq\u00E9rstuvwxyz0123456789",
+                    std::nullopt},
         stream_case{"nul_inside_a_long_stretch", std::string("abcdefghijk\0mnopqrstu", 22), u"", 11, "NUL character"},
         stream_case{"invalid_inside_a_long_stretch", "abcdefghijklm\x80nopqrstu", u"", 13, "invalid UTF-8"},
         stream_case{"first_error_wins", std::string("a\xC0\0", 3), u"", 1, "invalid UTF-8"},
         stream_case{"truncated_at_the_end", "ab\xE8\xB5", u"", 2, "truncated UTF-8 sequence"},
-        stream_case{"nul_in_utf16", std::string("\xFF\xFE" "a\0\0\0", 6), u"", 4, "NUL character"},
-        stream_case{"lone_high_surrogate_at_the_end", std::string("\xFF\xFE" "a\0\x3D\xD8", 6), u"", 4,
-                    "unpaired surrogate in UTF-16"},
+        stream_case{"nul_in_utf16",
+                    std::string("\xFF\xFE"
+                                "a\0\0\0",
+                                6),
+                    u"", 4, "NUL character"},
+        stream_case{"lone_high_surrogate_at_the_end",
+                    std::string("\xFF\xFE"
+                                "a\0\x3D\xD8",
+                                6),
+                    u"", 4, "unpaired surrogate in UTF-16"},
         stream_case{"odd_utf16", std::string("\xFE\xFF\0a\0", 5), u"", 4, "odd number of bytes in UTF-16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
