@@ -44,10 +44,10 @@ tw_status decode_markup(const char* markup, std::size_t size, wide_string& out, 
   return TW_OK;
 }
 
-tw_status convert(wide_string markup, tw_format format, tw_write_fn report, void* report_context, char** output,
+tw_status convert(wide_view markup, tw_format format, tw_write_fn report, void* report_context, char** output,
                   std::size_t* output_size, tw_outcome* outcome) {
   richtext::document doc;
-  convert_serialised(std::move(markup), doc, report, report_context, outcome);
+  convert_serialised(markup, doc, report, report_context, outcome);
   const std::string bytes = write_as(format, doc);
   // malloc, not new: tw_free is the one way back, and C callers may use
   // sanitizers that pair each allocation with its release.
@@ -66,10 +66,10 @@ tw_status check_convert_arguments(tw_format format, char** output, std::size_t* 
   return is_format(format) ? TW_OK : TW_ERROR_ARGUMENT;
 }
 
-tw_status render(wide_string markup, const tw_rich_edit& target, tw_write_fn report, void* report_context,
+tw_status render(wide_view markup, const tw_rich_edit& target, tw_write_fn report, void* report_context,
                  tw_outcome* outcome) {
   callback_rich_edit sink(target);
-  convert_serialised(std::move(markup), sink, report, report_context, outcome);
+  convert_serialised(markup, sink, report, report_context, outcome);
   return TW_OK;
 }
 
@@ -87,7 +87,7 @@ tw_status tw_convert_utf8(const char* markup, size_t size, tw_format format, tw_
   return guarded([&] {
     tintweave::wide_string text;
     if (const tw_status bad = decode_markup(markup, size, text, outcome)) return bad;
-    return convert(std::move(text), format, report, report_context, output, output_size, outcome);
+    return convert(text, format, report, report_context, output, output_size, outcome);
   });
 }
 
@@ -109,7 +109,7 @@ tw_status tw_render_utf8(const char* markup, size_t size, const tw_rich_edit* ta
   return guarded([&] {
     tintweave::wide_string text;
     if (const tw_status bad = decode_markup(markup, size, text, outcome)) return bad;
-    return render(std::move(text), *target, report, report_context, outcome);
+    return render(text, *target, report, report_context, outcome);
   });
 }
 

@@ -16,7 +16,7 @@ std::recursive_mutex& conversion_lock() {
 
 }  // namespace
 
-void convert_serialised(wide_string markup, rich_edit& target, tw_write_fn report, void* report_context,
+void convert_serialised(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
                         tw_outcome* outcome) {
   report_writer out(report, report_context);
   const std::lock_guard<std::recursive_mutex> hold(conversion_lock());

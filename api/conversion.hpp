@@ -12,7 +12,7 @@ namespace tintweave::api {
 // through `report` (none when null), renders into `target`, and fills
 // `outcome` when it is not null. One conversion at a time: the grammar keeps
 // the last attribute name between conversions.
-void convert_serialised(wide_string markup, rich_edit& target, tw_write_fn report, void* report_context,
+void convert_serialised(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
                         tw_outcome* outcome);
 
 // UTF-16 units from the C interface as the core's string.

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"\x01\x7F"
                     "cdefghijklmnopq\u00E9rstuvwxyz0123456789",
                     std::nullopt},
-        stream_case{"nul_inside_a_long_stretch", std::string("abcdefghijk\0mnopqrstu", 22), u"", 11, "NUL character"},
+        stream_case{"nul_inside_a_long_stretch", std::string("abcdefghijk\0mnopqrstu", 21), u"", 11, "NUL character"},
         stream_case{"invalid_inside_a_long_stretch", "abcdefghijklm\x80nopqrstu", u"", 13, "invalid UTF-8"},
         stream_case{"first_error_wins", std::string("a\xC0\0", 3), u"", 1, "invalid UTF-8"},
         stream_case{"truncated_at_the_end", "ab\xE8\xB5", u"", 2, "truncated UTF-8 sequence"},
