@@ -3,6 +3,9 @@
 // What the writers know of characters: surrogate halves, the Japanese
 // script and the RTF fallback bytes, header-only so that a converter outside the library can share it.
 
+#include <algorithm>
+#include <iterator>
+
 #include "text/wide_string.hpp"
 
 namespace tintweave::richtext::detail {
@@ -44,6 +47,8 @@ constexpr char16_t windows_1252_high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x20
                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+static_assert(*std::max_element(std::begin(windows_1252_high), std::end(windows_1252_high)) == 0x2122,
+              "rtf_fallback_byte stops searching above U+2122");
 
 // The byte an RTF reader without Unicode shows instead of \uN: the ASCII character of
 // a full-width form or of the ideographic space, and in a font of the
@@ -53,6 +58,9 @@ constexpr unsigned char rtf_fallback_byte(char16_t c, bool windows_1252) {
   if (c == 0x3000) return ' ';
   if (windows_1252) {
     if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+    // Above the table's largest entry (U+2122) lie most such characters,
+    // the halves of surrogate pairs among them: no search.
+    if (c > 0x2122) return '?';
     for (unsigned char i = 0; i < 32; ++i) {
       if (c != 0 && windows_1252_high[i] == c) return static_cast<unsigned char>(0x80 + i);
     }
