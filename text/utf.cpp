@@ -156,6 +156,14 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
       ++p;
       continue;
     }
+    // The three-byte form whose lead allows neither an overlong form nor a
+    // surrogate (all of it but E0 and ED), most of Japanese text, decoded
+    // here; the rest, with its rarer checks, by read_utf8_sequence.
+    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      *q++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+      p += 3;
+      continue;
+    }
     const utf8_sequence seq = read_utf8_sequence(std::string_view(reinterpret_cast<const char*>(p), end - p));
     if (seq.truncated) return mode.final ? fail("truncated UTF-8 sequence") : stop(std::nullopt);
     if (seq.length == 0) return fail("invalid UTF-8");
