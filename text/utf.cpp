@@ -12,6 +12,18 @@ namespace {
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// Writes `c` at `q` as one unit or a surrogate pair; returns the end.
+char16_t* put_code_point(char16_t* q, char32_t c) {
+  if (c < 0x10000) {
+    *q++ = static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+  return q;
+}
+
 // Whether the eight units at `units` are all below 0x80.
 bool all_ascii(const char16_t* units) {
   std::uint64_t halves[2];
@@ -167,14 +179,7 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
     const utf8_sequence seq = read_utf8_sequence(std::string_view(reinterpret_cast<const char*>(p), end - p));
     if (seq.truncated) return mode.final ? fail("truncated UTF-8 sequence") : stop(std::nullopt);
     if (seq.length == 0) return fail("invalid UTF-8");
-    char32_t c = seq.code_point;
-    if (c < 0x10000) {
-      *q++ = static_cast<char16_t>(c);
-    } else {
-      c -= 0x10000;
-      *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
+    q = put_code_point(q, seq.code_point);
     p += seq.length;
   }
   return stop(std::nullopt);
@@ -304,12 +309,8 @@ void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_st
       bytes.remove_prefix(1);
       continue;
     }
-    if (seq.code_point < 0x10000) {
-      out += static_cast<char16_t>(seq.code_point);
-    } else {
-      out += static_cast<char16_t>(0xD800 + ((seq.code_point - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((seq.code_point - 0x10000) & 0x3FF));
-    }
+    char16_t units[2];
+    out.append(units, put_code_point(units, seq.code_point));
     bytes.remove_prefix(seq.length);
   }
 }
