@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -74,146 +75,171 @@ class font_table {
   numbered_table<wide_string> named_;
 };
 
-// Writes control words and text, putting the space that ends a control word
-// only where a plain character would otherwise run into it. With a sink, the
-// bytes go to it whenever the buffer holds a piece's worth.
+// Writes control words and text into a buffer that goes to the sink
+// whenever the next thing to write might not fit, putting the space that
+// ends a control word only where a plain character would otherwise run into
+// it. The text loops write through a local pointer: stores through a char
+// pointer may alias any member, which would keep the compiler reloading them.
 class rtf_output {
  public:
-  rtf_output(std::string& out, const byte_sink* sink) : out_(out), sink_(sink) {
-    if (sink_) out_.reserve(piece_size + slice_units * 12);
-  }
+  explicit rtf_output(const byte_sink& sink)
+      : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), p_(buffer_.get()) {}
 
   void control(std::string_view word) {
-    out_ += word;
+    put(word);
     open_word_ = true;
   }
   void control(std::string_view word, long parameter) {
-    out_ += word;
-    char digits[24];
-    // A pointer and a length: appending an iterator pair takes a slower path.
-    const char* const end = std::to_chars(digits, digits + sizeof digits, parameter).ptr;
-    out_.append(digits, static_cast<std::size_t>(end - digits));
+    make_room(word.size() + max_digits);
+    p_ = std::copy(word.begin(), word.end(), p_);
+    p_ = std::to_chars(p_, p_ + max_digits, parameter).ptr;
     open_word_ = true;
   }
   void raw(std::string_view text) {
-    out_ += text;
+    put(text);
     open_word_ = false;
   }
   // Fallback bytes beyond ASCII only make sense in a font of the document's
   // code page; elsewhere a reader would decode them in the font's own.
   void set_windows_1252(bool on) { windows_1252_ = on; }
 
-  // One UTF-16 unit of body text: breaks and the layout controls as their
-  // control words.
-  void unit(char16_t c) {
-    switch (c) {
-      case u'\r':
-        raw("\\par\n");
-        return;
-      case u'\t':
-        control("\\tab");
-        return;
-      case u'\v':
-        control("\\line");
-        return;
-      case u'\f':
-        control("\\page");
-        return;
+  // Writes the body text of `text` from `i` on for as long as it stays in
+  // the script `japanese` (a low surrogate goes with its high half), and
+  // returns where the other script begins. Breaks and the layout controls
+  // go as their control words. A slice at a time, so that the buffer's room
+  // is checked once per slice rather than per unit.
+  std::size_t script_piece(wide_view text, std::size_t i, bool japanese) {
+    bool ended = false;
+    while (i < text.size() && !ended) {
+      const std::size_t stop = std::min(text.size(), i + slice_units);
+      make_room((stop - i) * max_unit_bytes);
+      char* p = p_;
+      bool open = open_word_;
+      for (; i < stop; ++i) {
+        const char16_t c = text[i];
+        if (plain(c)) {
+          // Plain ASCII is never Japanese.
+          if (japanese) {
+            ended = true;
+            break;
+          }
+          *p = ' ';
+          p += open;
+          open = false;
+          *p++ = static_cast<char>(c);
+        } else if (!detail::is_low_surrogate(c) && detail::is_japanese(c) != japanese) {
+          ended = true;
+          break;
+        } else {
+          p = body_unit(p, c, open);
+        }
+      }
+      p_ = p;
+      open_word_ = open;
     }
-    character(c);
+    return i;
   }
-  void text(wide_view text) {
-    // A slice at a time, so that a long run never swells the buffer.
-    while (!text.empty()) {
-      const wide_view slice = text.substr(0, slice_units);
-      text.remove_prefix(slice.size());
-      text_slice(slice);
-      if (sink_ && out_.size() >= piece_size) pass_on();
-    }
-  }
+
   // Text of a destination such as a title or a face name, where a break or a
   // tab has no place: every control character as \uN.
   void destination_text(wide_view text) {
-    for (const char16_t c : text) character(c);
+    for (const char16_t c : text) {
+      make_room(max_unit_bytes);
+      bool open = open_word_;
+      p_ = character(p_, c, open);
+      open_word_ = open;
+    }
   }
 
-  // Hands what is buffered to the sink, if there is one.
+  // Hands what is buffered to the sink.
   void pass_on() {
-    if (!sink_ || out_.empty()) return;
-    (*sink_)(out_);
-    out_.clear();
+    if (p_ == buffer_.get()) return;
+    sink_({buffer_.get(), static_cast<std::size_t>(p_ - buffer_.get())});
+    p_ = buffer_.get();
   }
 
  private:
-  static constexpr std::size_t piece_size = 1 << 18;
-  static constexpr std::size_t slice_units = 1 << 14;
+  static constexpr std::size_t capacity = 1 << 18;
+  static constexpr std::size_t slice_units = 1 << 12;
+  static constexpr std::size_t max_digits = 24;
+  // \u-32768\'3f, or a control word and the space a plain character after
+  // it needs.
+  static constexpr std::size_t max_unit_bytes = 12;
 
-  void text_slice(wide_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-      // A stretch of plain ASCII goes in at once; each other unit on its own.
-      const std::size_t plain = plain_length(text.substr(i));
-      if (plain == 0) {
-        unit(text[i++]);
-        continue;
-      }
-      if (open_word_) out_ += ' ';
-      const std::size_t at = out_.size();
-      out_.resize(at + plain);
-      std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
-                     text.begin() + static_cast<std::ptrdiff_t>(i + plain),
-                     out_.begin() + static_cast<std::ptrdiff_t>(at), [](char16_t c) { return static_cast<char>(c); });
-      open_word_ = false;
-      i += plain;
-    }
+  void make_room(std::size_t n) {
+    if (static_cast<std::size_t>(buffer_.get() + capacity - p_) < n) pass_on();
   }
+  void put(std::string_view text) {
+    make_room(text.size());
+    if (text.size() > capacity) {
+      sink_(text);
+      return;
+    }
+    p_ = std::copy(text.begin(), text.end(), p_);
+  }
+  static char* put(char* p, std::string_view text) { return std::copy(text.begin(), text.end(), p); }
 
   // Printable ASCII that stands for itself in RTF.
   static bool plain(char16_t c) { return c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}'; }
-  // How many units at the start of `text` are plain.
-  static std::size_t plain_length(wide_view text) {
-    std::size_t n = 0;
-    while (n < text.size() && plain(text[n])) ++n;
-    return n;
+
+  char* body_unit(char* p, char16_t c, bool& open) const {
+    switch (c) {
+      case u'\r':
+        open = false;
+        return put(p, "\\par\n");
+      case u'\t':
+        open = true;
+        return put(p, "\\tab");
+      case u'\v':
+        open = true;
+        return put(p, "\\line");
+      case u'\f':
+        open = true;
+        return put(p, "\\page");
+    }
+    return character(p, c, open);
   }
 
-  void character(char16_t c) {
+  char* character(char* p, char16_t c, bool& open) const {
     switch (c) {
       case u'\\':
-        raw("\\\\");
-        return;
+        open = false;
+        return put(p, "\\\\");
       case u'{':
-        raw("\\{");
-        return;
+        open = false;
+        return put(p, "\\{");
       case u'}':
-        raw("\\}");
-        return;
+        open = false;
+        return put(p, "\\}");
     }
     if (c >= 0x20 && c < 0x7F) {
-      if (open_word_) out_ += ' ';
-      out_ += static_cast<char>(c);
-      open_word_ = false;
-      return;
+      *p = ' ';
+      p += open;
+      open = false;
+      *p++ = static_cast<char>(c);
+      return p;
     }
     // Other control characters go as \uN as well: a Unicode reader keeps
     // them, an older one shows the '?', and none meets a raw byte it may
     // take for the end of the file. The fallback byte is written in hex:
     // some readers take a bare '?' for the control word's delimiter and then
     // skip the character after it.
-    // Formatted in place and appended at once: Japanese text is mostly these.
     constexpr char digits[] = "0123456789abcdef";
     const unsigned char fallback = detail::rtf_fallback_byte(c, windows_1252_);
-    char escape[16] = "\\u";
-    char* p = std::to_chars(escape + 2, escape + 8, static_cast<std::int16_t>(c)).ptr;
+    *p++ = '\\';
+    *p++ = 'u';
+    p = std::to_chars(p, p + 6, static_cast<std::int16_t>(c)).ptr;
     *p++ = '\\';
     *p++ = '\'';
     *p++ = digits[fallback >> 4];
     *p++ = digits[fallback & 0xF];
-    out_.append(escape, static_cast<std::size_t>(p - escape));
-    open_word_ = false;
+    open = false;
+    return p;
   }
 
-  std::string& out_;
-  const byte_sink* sink_;
+  const byte_sink& sink_;
+  std::unique_ptr<char[]> buffer_;
+  char* p_;
   bool open_word_ = false;
   bool windows_1252_ = true;
 };
@@ -237,24 +263,31 @@ std::size_t body_size_bound(wide_view text, const std::vector<format_run>& runs)
   return bytes + 80 * pieces;
 }
 
-// Writes the RTF into `out`, passing it on to `sink` piece by piece where
-// there is one; without, `out` ends up holding all of it.
-void write_rtf_through(const document& doc, const rtf_options& options, std::string& out, const byte_sink* sink) {
-  const std::vector<format_run> runs = detail::character_runs(doc);
-  const wide_view text = doc.text();
-  const bool has_japanese = std::any_of(text.begin(), text.end(), detail::is_japanese);
-  font_table fonts(has_japanese);
+// What the header says and the body needs: the runs as written, and the
+// fonts and colours numbered in order of first use.
+struct rtf_tables {
+  explicit rtf_tables(const document& doc)
+      : runs(detail::character_runs(doc)),
+        has_japanese(std::any_of(doc.text().begin(), doc.text().end(), detail::is_japanese)),
+        fonts(has_japanese) {
+    for (const format_run& r : runs) {
+      fonts.number(r.format, false);
+      if (has_color(r.format)) colors.number(r.format.crTextColor);
+    }
+  }
+  std::vector<format_run> runs;
+  bool has_japanese;
+  font_table fonts;
   numbered_table<colorref> colors;
-  for (const format_run& r : runs) {
-    fonts.number(r.format, false);
-    if (has_color(r.format)) colors.number(r.format.crTextColor);
-  }
+};
 
-  if (!sink) {
-    out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * colors.values().size() +
-                body_size_bound(text, runs));
-  }
-  rtf_output rtf(out, sink);
+void write_rtf_through(const document& doc, const rtf_options& options, rtf_tables& tables, rtf_output& rtf) {
+  const std::vector<format_run>& runs = tables.runs;
+  const bool has_japanese = tables.has_japanese;
+  font_table& fonts = tables.fonts;
+  numbered_table<colorref>& colors = tables.colors;
+  const wide_view text = doc.text();
+
   rtf.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0");
   rtf.control("\\deflang", english);
   if (has_japanese) rtf.control("\\deflangfe", japanese_language);
@@ -311,7 +344,10 @@ void write_rtf_through(const document& doc, const rtf_options& options, std::str
   };
   for (const format_run& r : runs) {
     const char_format& f = r.format;
-    detail::for_each_script_piece(text.substr(r.start, r.length), [&](wide_view piece, bool japanese) {
+    const wide_view run = text.substr(r.start, r.length);
+    for (std::size_t i = 0; i < run.size();) {
+      // A run that begins with a lone low surrogate begins outside Japanese.
+      const bool japanese = !detail::is_low_surrogate(run[i]) && detail::is_japanese(run[i]);
       if (const long want = fonts.number(f, japanese); want != font) {
         rtf.control("\\f", font = want);
         const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
@@ -332,8 +368,8 @@ void write_rtf_through(const document& doc, const rtf_options& options, std::str
       toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
       toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
       effects = f.dwEffects;
-      rtf.text(piece);
-    });
+      i = rtf.script_piece(run, i, japanese);
+    }
   }
   // The end of the document: readers take the last \par for the paragraph
   // mark every document ends with, as the control writes it, so the breaks
@@ -346,14 +382,20 @@ void write_rtf_through(const document& doc, const rtf_options& options, std::str
 }  // namespace
 
 std::string write_rtf(const document& doc, const rtf_options& options) {
+  rtf_tables tables(doc);
   std::string out;
-  write_rtf_through(doc, options, out, nullptr);
+  out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * tables.colors.values().size() +
+              body_size_bound(doc.text(), tables.runs));
+  const byte_sink append = [&out](std::string_view piece) { out += piece; };
+  rtf_output rtf(append);
+  write_rtf_through(doc, options, tables, rtf);
   return out;
 }
 
 void write_rtf(const document& doc, const rtf_options& options, const byte_sink& sink) {
-  std::string buffer;
-  write_rtf_through(doc, options, buffer, &sink);
+  rtf_tables tables(doc);
+  rtf_output rtf(sink);
+  write_rtf_through(doc, options, tables, rtf);
 }
 
 }  // namespace tintweave::richtext
