@@ -1,6 +1,7 @@
 #include "richtext/rtf_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <memory>
@@ -115,7 +116,7 @@ class rtf_output {
       make_room((stop - i) * max_unit_bytes);
       char* p = p_;
       bool open = open_word_;
-      for (; i < stop; ++i) {
+      while (i < stop) {
         const char16_t c = text[i];
         if (plain(c)) {
           // Plain ASCII is never Japanese.
@@ -126,12 +127,15 @@ class rtf_output {
           *p = ' ';
           p += open;
           open = false;
-          *p++ = static_cast<char>(c);
+          do {
+            *p++ = static_cast<char>(text[i++]);
+          } while (i < stop && plain(text[i]));
         } else if (!detail::is_low_surrogate(c) && detail::is_japanese(c) != japanese) {
           ended = true;
           break;
         } else {
           p = body_unit(p, c, open);
+          ++i;
         }
       }
       p_ = p;
@@ -180,7 +184,12 @@ class rtf_output {
   static char* put(char* p, std::string_view text) { return std::copy(text.begin(), text.end(), p); }
 
   // Printable ASCII that stands for itself in RTF.
-  static bool plain(char16_t c) { return c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}'; }
+  static constexpr std::array<bool, 128> plain_ascii = [] {
+    std::array<bool, 128> table{};
+    for (char c = 0x20; c < 0x7F; ++c) table[static_cast<unsigned char>(c)] = c != '\\' && c != '{' && c != '}';
+    return table;
+  }();
+  static bool plain(char16_t c) { return c < 128 && plain_ascii[c]; }
 
   char* body_unit(char* p, char16_t c, bool& open) const {
     switch (c) {
@@ -342,33 +351,42 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, std::string_view on, std::string_view off) {
     if ((wanted & bit) != (effects & bit)) rtf.control(wanted & bit ? on : off);
   };
+  // A run's font follows its script unless the format names a face; the
+  // size, colour and effects hold for the whole run.
+  const auto set_script = [&](const char_format& f, bool japanese) {
+    if (const long want = fonts.number(f, japanese); want != font) {
+      rtf.control("\\f", font = want);
+      const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
+      rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
+    }
+    if (const long want = japanese ? japanese_language : english; want != language)
+      rtf.control("\\lang", language = want);
+  };
+  const auto set_format = [&](const char_format& f) {
+    if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
+    // Neighbouring runs mostly share a colour: look it up only when it changes.
+    if (has_color(f) && f.crTextColor != last_color) {
+      last_color = f.crTextColor;
+      last_color_number = static_cast<long>(colors.number(last_color)) + 1;
+    }
+    const long want_color = has_color(f) ? last_color_number : 0;
+    if (want_color != color) rtf.control("\\cf", color = want_color);
+    toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
+    toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
+    toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
+    toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
+    effects = f.dwEffects;
+  };
   for (const format_run& r : runs) {
-    const char_format& f = r.format;
     const wide_view run = text.substr(r.start, r.length);
-    for (std::size_t i = 0; i < run.size();) {
-      // A run that begins with a lone low surrogate begins outside Japanese.
-      const bool japanese = !detail::is_low_surrogate(run[i]) && detail::is_japanese(run[i]);
-      if (const long want = fonts.number(f, japanese); want != font) {
-        rtf.control("\\f", font = want);
-        const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
-        rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
-      }
-      if (const long want = japanese ? japanese_language : english; want != language)
-        rtf.control("\\lang", language = want);
-      if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
-      // Neighbouring runs mostly share a colour: look it up only when it changes.
-      if (has_color(f) && f.crTextColor != last_color) {
-        last_color = f.crTextColor;
-        last_color_number = static_cast<long>(colors.number(last_color)) + 1;
-      }
-      const long want_color = has_color(f) ? last_color_number : 0;
-      if (want_color != color) rtf.control("\\cf", color = want_color);
-      toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
-      toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
-      toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
-      toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
-      effects = f.dwEffects;
-      i = rtf.script_piece(run, i, japanese);
+    // A run that begins with a lone low surrogate begins outside Japanese.
+    bool japanese = !detail::is_low_surrogate(run[0]) && detail::is_japanese(run[0]);
+    set_script(r.format, japanese);
+    set_format(r.format);
+    // Each piece ends where the other script begins.
+    for (std::size_t i = rtf.script_piece(run, 0, japanese); i < run.size(); i = rtf.script_piece(run, i, japanese)) {
+      japanese = !japanese;
+      set_script(r.format, japanese);
     }
   }
   // The end of the document: readers take the last \par for the paragraph
