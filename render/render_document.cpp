@@ -44,11 +44,11 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   sent.cbSize = char_format_size;
   control.set_selection_format(sent);
 
+  // Pairs cannot overlap, so counting every CR followed by LF counts them;
+  // written without branches, the loop is vectorised.
   std::int32_t pairs = 0;
-  for (std::size_t at = text.find(u"\r\n"); at != wide_view::npos; at = text.find(u"\r\n", at + 2)) {
-    ++pairs;
-    out << " ret found.\n";
-  }
+  for (std::size_t at = 1; at < text.size(); ++at) pairs += (text[at - 1] == u'\r') & (text[at] == u'\n');
+  for (std::int32_t i = 0; i < pairs; ++i) out << " ret found.\n";
   return position + static_cast<std::int32_t>(text.size()) - pairs;
 }
 

@@ -18,7 +18,8 @@ void append_stored(wide_string& out, wide_view text) {
   while (i < n) {
     // Copy the stretch up to the next line break at once.
     std::size_t stop = i;
-    while (stop < n && text[stop] != u'\r' && text[stop] != u'\n') ++stop;
+    // Most units lie above both breaks: one test each.
+    while (stop < n && (text[stop] > u'\r' || (text[stop] != u'\r' && text[stop] != u'\n'))) ++stop;
     out.append(text.substr(i, stop - i));
     if (stop == n) break;
     out.push_back(u'\r');
