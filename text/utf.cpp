@@ -160,11 +160,13 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
       p += 8;
       q += 8;
     }
+    // Then byte by byte up to the next NUL or byte beyond ASCII.
+    while (p < end && static_cast<unsigned char>(*p - 1) < 0x7F) *q++ = *p++;
     if (p == end) break;
     const unsigned char b0 = *p;
-    if (b0 < 0x80) {
-      if (b0 == 0 && mode.reject_nul) return fail("NUL character");
-      *q++ = b0;
+    if (b0 == 0) {
+      if (mode.reject_nul) return fail("NUL character");
+      *q++ = 0;
       ++p;
       continue;
     }
