@@ -34,7 +34,7 @@ struct rtf_options {
 // - \info with the title, and the generator.
 std::string write_rtf(const document& doc, const rtf_options& options = {});
 
-// The same RTF handed to `sink` in consecutive pieces of about 256 KiB, so
+// The same RTF handed to `sink` in consecutive pieces of at most 256 KiB, so
 // that the whole never has to be held: a file can take it as it comes.
 using byte_sink = std::function<void(std::string_view)>;
 void write_rtf(const document& doc, const rtf_options& options, const byte_sink& sink);
