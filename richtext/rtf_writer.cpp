@@ -84,7 +84,7 @@ class font_table {
 class rtf_output {
  public:
   explicit rtf_output(const byte_sink& sink)
-      : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), p_(buffer_.get()) {}
+      : sink_(sink), buffer_(new char[capacity]), p_(buffer_.get()) {}  // left unzeroed
 
   void control(std::string_view word) {
     put(word);
