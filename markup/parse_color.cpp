@@ -9,7 +9,7 @@ namespace tintweave {
 namespace {
 
 struct named_color {
-  const char16_t* name;
+  wide_view name;  // a view, so that comparing needs no length first
   colorref color;
 };
 
