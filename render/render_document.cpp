@@ -45,7 +45,7 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   control.set_selection_format(sent);
 
   // Pairs cannot overlap, so counting every CR followed by LF counts them;
-  // written without branches, the loop is vectorised.
+  // written without branches, so that the compiler can vectorise the loop.
   std::int32_t pairs = 0;
   for (std::size_t at = 1; at < text.size(); ++at) pairs += (text[at - 1] == u'\r') & (text[at] == u'\n');
   for (std::int32_t i = 0; i < pairs; ++i) out << " ret found.\n";
