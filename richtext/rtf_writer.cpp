@@ -124,9 +124,7 @@ class rtf_output {
             ended = true;
             break;
           }
-          *p = ' ';
-          p += open;
-          open = false;
+          p = end_word(p, open);
           do {
             *p++ = static_cast<char>(text[i++]);
           } while (i < stop && plain(text[i]));
@@ -191,20 +189,33 @@ class rtf_output {
   }();
   static bool plain(char16_t c) { return c < 128 && plain_ascii[c]; }
 
+  // The pointer forms of control() and raw(), and the space that ends a
+  // control word before a plain character, for the text loops.
+  static char* put_control(char* p, std::string_view word, bool& open) {
+    open = true;
+    return put(p, word);
+  }
+  static char* put_raw(char* p, std::string_view text, bool& open) {
+    open = false;
+    return put(p, text);
+  }
+  static char* end_word(char* p, bool& open) {
+    *p = ' ';
+    p += open;
+    open = false;
+    return p;
+  }
+
   char* body_unit(char* p, char16_t c, bool& open) const {
     switch (c) {
       case u'\r':
-        open = false;
-        return put(p, "\\par\n");
+        return put_raw(p, "\\par\n", open);
       case u'\t':
-        open = true;
-        return put(p, "\\tab");
+        return put_control(p, "\\tab", open);
       case u'\v':
-        open = true;
-        return put(p, "\\line");
+        return put_control(p, "\\line", open);
       case u'\f':
-        open = true;
-        return put(p, "\\page");
+        return put_control(p, "\\page", open);
     }
     return character(p, c, open);
   }
@@ -212,19 +223,14 @@ class rtf_output {
   char* character(char* p, char16_t c, bool& open) const {
     switch (c) {
       case u'\\':
-        open = false;
-        return put(p, "\\\\");
+        return put_raw(p, "\\\\", open);
       case u'{':
-        open = false;
-        return put(p, "\\{");
+        return put_raw(p, "\\{", open);
       case u'}':
-        open = false;
-        return put(p, "\\}");
+        return put_raw(p, "\\}", open);
     }
-    if (c >= 0x20 && c < 0x7F) {
-      *p = ' ';
-      p += open;
-      open = false;
+    if (plain(c)) {
+      p = end_word(p, open);
       *p++ = static_cast<char>(c);
       return p;
     }
