@@ -85,6 +85,14 @@ int finish(console_writer& console, int status) {
   return status;
 }
 
+// As GNU tools print theirs: the version, then the copyright and the licence.
+constexpr std::string_view version_text = "tintweave " TINTWEAVE_VERSION_STRING "\n" TINTWEAVE_COPYRIGHT
+                                          "\n"
+                                          "Licence: " TINTWEAVE_LICENCE
+                                          " <https://opensource.org/license/mit>\n"
+                                          "This is free software: you are free to change and redistribute it.\n"
+                                          "There is NO WARRANTY, to the extent permitted by law.\n";
+
 int run(const std::vector<std::string>& args) {
   const auto parsed = parse_options(args);
   if (!parsed) {
@@ -94,7 +102,7 @@ int run(const std::vector<std::string>& args) {
   const options& o = *parsed;
   console_writer& console = standard_console();
   if (o.help) return finish(console << usage_text(), exit_converted);
-  if (o.version) return finish(console << "tintweave " TINTWEAVE_VERSION_STRING "\n", exit_converted);
+  if (o.version) return finish(console << version_text, exit_converted);
 
   wide_string markup(sample_document);
   if (o.input) {

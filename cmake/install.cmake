@@ -37,8 +37,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/tintweave.pc.in ${PROJECT_BINARY_DIR}/t
 install(FILES ${PROJECT_BINARY_DIR}/tintweave.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
 if(WIN32)
-  # The zip's top folder: the README beside the programs' folder.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT program)
+  # The zip's top folder: the README and the licence beside the programs' folder.
+  # (Debian's packages carry the licence in their copyright files instead.)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT program)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
   # Compressed as Debian wants it (and man reads it so everywhere); -n keeps

@@ -47,7 +47,8 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   // Pairs cannot overlap, so counting every CR followed by LF counts them;
   // written without branches, so that the compiler can vectorise the loop.
   std::int32_t pairs = 0;
-  for (std::size_t at = 1; at < text.size(); ++at) pairs += (text[at - 1] == u'\r') & (text[at] == u'\n');
+  for (std::size_t at = 1; at < text.size(); ++at)
+    pairs += static_cast<std::int32_t>(text[at - 1] == u'\r') & static_cast<std::int32_t>(text[at] == u'\n');
   for (std::int32_t i = 0; i < pairs; ++i) out << " ret found.\n";
   return position + static_cast<std::int32_t>(text.size()) - pairs;
 }

@@ -30,12 +30,13 @@ windows_packages=(
   xvfb xauth                  # a display for the dialog tests
 )
 
-# configure_and_build PRESET: configures (once) and builds a preset.
+# configure_and_build PRESET: configures and builds a preset. It configures
+# every time (a second configure of a ready tree takes a second or two), so
+# that a tool or package installed since the last run is found: CMake keeps a
+# NOTFOUND result in the cache and looks again only when it configures.
 configure_and_build() {
   local preset=$1
   shift
-  if [ ! -f "build/$preset/build.ninja" ]; then
-    cmake --preset "$preset" "$@" >/dev/null
-  fi
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset"
 }

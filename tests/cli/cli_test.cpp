@@ -98,7 +98,10 @@ TEST_F(cli, help_and_version) {
   EXPECT_EQ(help.out.rfind("Usage: tintweave [options] [FILE]\n", 0), 0u);
   const auto version = run("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tintweave " TINTWEAVE_VERSION_STRING "\n");
+  EXPECT_EQ(version.out.rfind("tintweave " TINTWEAVE_VERSION_STRING "\nCopyright (c) 2026 The Tintweave authors\n"
+                              "Licence: MIT ",
+                              0),
+            0u);
 }
 
 // Every failure: exit 2, exactly one line on stderr, nothing on stdout.
