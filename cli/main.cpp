@@ -99,10 +99,13 @@ int run(const std::vector<std::string>& args) {
     print_error(parsed.error() + " (see 'tintweave --help')");
     return exit_failed;
   }
-  const options& o = *parsed;
+  options o = *parsed;
   console_writer& console = standard_console();
   if (o.help) return finish(console << usage_text(), exit_converted);
   if (o.version) return finish(console << version_text, exit_converted);
+  // A filter's convention: without FILE, standard input, unless a person at
+  // a terminal typed the bare command and would otherwise wait on it.
+  if (!o.input && !o.sample && !standard_input_is_terminal()) o.input = "-";
 
   wide_string markup(sample_document);
   if (o.input) {
@@ -116,7 +119,7 @@ int run(const std::vector<std::string>& args) {
 
   // Check the output file before printing anything, so a bad path fails
   // cleanly; it is written only after the conversion.
-  const bool to_stdout = o.output && *o.output == "-";
+  const bool to_stdout = document_to_standard_output(o);
   std::optional<output_target> target;
   if (o.output && !to_stdout) {
     auto checked = output_target::check(*o.output);
@@ -128,7 +131,8 @@ int run(const std::vector<std::string>& args) {
   }
 
   null_console quiet;
-  console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
+  // The document on standard output stands alone there, as a filter's does.
+  console_writer& out = o.quiet || to_stdout ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
   // The text is at most the markup's, so it never regrows, which would hold
   // it twice for a moment; room it does not fill is never touched.
