@@ -74,6 +74,16 @@ void render_as(const options& o, const richtext::document& doc, const diagnose::
   }
 }
 
+// --preview's text: the terminal rendering, ending with a line break so that
+// the prompt that follows starts a line of its own, but with no blank line
+// after a text that ends with one.
+std::string preview_of(const richtext::document& doc) {
+  constexpr std::string_view break_then_reset = "\n\x1b[0m";
+  std::string shown = richtext::write_ansi(doc);
+  if (shown.ends_with(break_then_reset)) shown.erase(shown.size() - break_then_reset.size(), 1);
+  return shown += '\n';
+}
+
 // Flushes standard output and turns a failed write into the run's failure:
 // one line, except for a closed pipe, which filters leave silently.
 int finish(console_writer& console, int status) {
@@ -170,7 +180,7 @@ int run(const std::vector<std::string>& args) {
       return exit_failed;
     }
   }
-  if (o.preview) console << richtext::write_ansi(doc);
+  if (o.preview) console << preview_of(doc);
   const int status = finish(console, o.strict && (!info.full || found.lint_notes > 0) ? exit_not_full : exit_converted);
 
   // After the conversion's output: lint notes, then the warning and its notes unless silenced.

@@ -6,9 +6,7 @@
 
 namespace tintweave::cli {
 
-bool standard_error_takes_colour() {
-  return ::isatty(STDERR_FILENO) == 1 && !environment_refuses_colour();
-}
+bool standard_error_takes_colour() { return ::isatty(STDERR_FILENO) == 1 && !environment_refuses_colour(); }
 
 void write_standard_error(std::string_view text) {
   while (!text.empty()) {

@@ -98,8 +98,9 @@ std::string reason_text(wide_view markup, const scan_fault& f) {
 
 std::vector<diagnostic> explain_stop(wide_view markup, std::size_t stop, const scan_result& scan) {
   const std::size_t left = count_characters(markup.substr(stop < markup.size() ? stop : markup.size()));
-  const std::string unmatched =
-      "; " + std::to_string(left) + (left == 1 ? " character" : " characters") + " after this point were not matched";
+  const std::string unmatched = "; " + std::to_string(left) +
+                                (left == 1 ? " character after this point was" : " characters after this point were") +
+                                " not matched";
   // Only if the two readings of the grammar disagreed; the fuzz target makes sure they do not.
   if (!scan.fault) return {{severity::warning, stop, "matching stopped here" + unmatched}};
   const scan_fault& f = *scan.fault;

@@ -176,9 +176,8 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
 }
 
 TEST_F(cli, usage_errors_give_status_2) {
-  for (const char* args :
-       {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "a b", "--fragment -o x.rtf", "--sample x.txt",
-        "--tree -o -", "--preview -t text"}) {
+  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "a b", "--fragment -o x.rtf",
+                           "--sample x.txt", "--tree -o -", "--preview -t text"}) {
     const auto r = run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -212,8 +211,22 @@ TEST_F(cli, format_option_and_standard_output) {
   EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u);
   const auto rtf = run("-q -f rtf -o x.txt");
   EXPECT_EQ(read_file(dir / "x.txt").rfind("{\\rtf1", 0), 0u) << "--format wins over the extension";
-  const auto preview = run("-q --preview " + file("p.txt", "a<font color=red>b</font>").string());
-  EXPECT_EQ(preview.out, "a\x1b[0;38;2;255;0;0mb\x1b[0m");
+}
+
+// The preview ends with a line break, and adds no blank line to a text that ends with one.
+TEST_F(cli, preview_ends_with_one_line_break) {
+  const struct {
+    const char* markup;
+    const char* shown;
+  } cases[] = {
+      {"a<font color=red>b</font>", "a\x1b[0;38;2;255;0;0mb\x1b[0m\n"},
+      {"a<b>b\r\n</b>", "a\x1b[0;1mb\x1b[0m\n"},
+      {"a\n\n", "a\n\x1b[0m\n"},
+      {"", "\x1b[0m\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run("-q -w --preview " + file("p.txt", c.markup).string()).out, c.shown) << c.markup;
+  }
 }
 
 // The document on standard output stands alone there, byte for byte what -o
@@ -314,6 +327,14 @@ TEST_F(cli, diagnostic_names_standard_input_and_quotes_a_name_with_controls) {
   file("a\nb.txt", "x/y");
   const auto quoted = run("-q 'a\nb.txt'");
   EXPECT_EQ(quoted.err.rfind("\"a\\nb.txt\":1:2: warning: ", 0), 0u) << quoted.err;
+  // A right-to-left override would show this name as "gnp.txt" and the line
+  // reordered away from the caret.
+  file("a\u202Etxt.png", "x\u202E/y\u200B");
+  EXPECT_EQ(run("-q 'a\u202Etxt.png'").err,
+            "\"a\\u202Etxt.png\":1:3: warning: '/' cannot appear in text outside a tag; 3 characters after this point "
+            "were not matched\n"
+            "  x<U+202E>/y<U+200B>\n"
+            "           ^\n");
 }
 
 TEST_F(cli, no_warnings_silences_the_diagnostic) {
