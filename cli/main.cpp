@@ -181,11 +181,12 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (o.preview) console << preview_of(doc);
-  const int status = finish(console, o.strict && (!info.full || found.lint_notes > 0) ? exit_not_full : exit_converted);
+  const int status =
+      finish(console, o.strict && (!info.full || !found.lint_notes.empty()) ? exit_not_full : exit_converted);
 
-  // After the conversion's output: lint notes, then the warning and its notes unless silenced.
-  auto& shown = found.diagnostics;
-  if (o.no_warnings) shown.resize(found.lint_notes);
+  // After the conversion's output: the lint notes and the warning with its
+  // notes, in position order; -w leaves the lint notes alone.
+  const auto& shown = o.no_warnings ? found.lint_notes : found.diagnostics;
   if (!shown.empty()) {
     write_standard_error(
         diagnose::format_diagnostics(markup, shown, shown_name(input_name(o)), standard_error_takes_colour()));

@@ -106,7 +106,8 @@ const std::vector<option_row> option_table = {
     {'\0', "lint", "",
      "also note on standard error what the markup accepts but\n"
      "its writer most likely did not mean (a colour in capitals,\n"
-     "#fff, an end tag of another name, an unknown element, ...)",
+     "#fff, an end tag of another name, an unknown element, an\n"
+     "entity such as &amp;, a whole HTML page, ...)",
      set_flag<&options::lint>},
     {'\0', "copy", "",
      "also put the rendered text on the clipboard: RTF, HTML\n"

@@ -367,6 +367,12 @@ TEST_F(cli, lint_notes_and_strict) {
   const auto both = run("-q -w --lint both.txt");
   EXPECT_EQ(both.err.find("warning"), std::string::npos) << "-w keeps the lint notes only: " << both.err;
   EXPECT_EQ(both.err.rfind("both.txt:1:2: note: <B> is not <b>", 0), 0u) << both.err;
+  // The warning's note on an end tag replaces the lint note there; without the warning, the lint note stays.
+  file("ends.txt", "<i><b>x</i></b> y</b>");
+  const auto with_warning = run("-q --lint ends.txt");
+  EXPECT_EQ(with_warning.err.find("ends.txt:1:14: note:"), std::string::npos) << with_warning.err;
+  EXPECT_NE(with_warning.err.find("ends.txt:1:12: note: </b> here closed <i>"), std::string::npos) << with_warning.err;
+  EXPECT_NE(run("-q -w --lint ends.txt").err.find("ends.txt:1:14: note: </b> closes <i>"), std::string::npos);
 }
 
 // Colour only on a terminal, and not with NO_COLOR or TERM=dumb: run under a pseudo-terminal.
