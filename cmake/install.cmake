@@ -67,4 +67,13 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtintweave-dev/examples COMPONENT development)
   tintweave_install_man_page(tintweave 1 program)
   tintweave_install_man_page(tintweave 3 development)
+  # `man tw_convert_utf8` and the like: links to the page that documents them.
+  set(man_links)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man3)
+  foreach(function tw_convert_utf8 tw_convert_utf16 tw_render_utf8 tw_render_utf16 tw_free tw_version
+                   tw_status_message)
+    file(CREATE_LINK tintweave.3.gz ${PROJECT_BINARY_DIR}/man3/${function}.3.gz SYMBOLIC)
+    list(APPEND man_links ${PROJECT_BINARY_DIR}/man3/${function}.3.gz)
+  endforeach()
+  install(FILES ${man_links} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
 endif()
