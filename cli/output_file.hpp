@@ -30,7 +30,8 @@ using byte_sink = std::function<void(std::string_view)>;
 //   the very file that standard output or error is open on) is written as
 //   that stream, where the caller left it (appended, after the report);
 // - anything else that is not a regular file (a FIFO, a terminal, a device,
-//   a socket) is written directly, never replaced.
+//   a socket; on Windows CON, NUL, COM1...) is written directly, never
+//   replaced.
 class output_target {
  public:
   // Checks, before anything is printed, that `path` can be written; creates
@@ -69,6 +70,11 @@ namespace detail {
 // changes, so a full disk or a size limit leaves it as it was. 0, or the
 // errno that stopped it. Exposed for tests.
 int rewrite_in_place(int fd, std::string_view bytes, bool reserve = true);
+#else
+// Whether `path` ends in a name that Windows takes for a device in any
+// folder: CON, NUL, AUX, PRN, COM1-9, LPT1-9, in any case, with or without an
+// extension. Exposed for tests.
+bool names_a_device(const std::string& path);
 #endif
 
 // A temporary beside `target` that takes the bytes as they are made and is
