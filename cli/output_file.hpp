@@ -39,9 +39,10 @@ class output_target {
   static outcome<output_target> check(const std::string& path);
 
   // Writes what `produce` hands to its sink, as described above: a file that
-  // is replaced takes the pieces as they come, so the whole need never be in
-  // memory; one written in place takes them once they are all made. If
-  // `produce` throws, the file is left as it was and the exception passes on.
+  // is replaced, a stream and (on POSIX) a FIFO, device or socket take the
+  // pieces as they come, so the whole need never be in memory; a file
+  // written in place takes them once they are all made. If `produce`
+  // throws, a regular file is left as it was and the exception passes on.
   done write(const std::function<void(const byte_sink&)>& produce) const;
   done write(std::string_view bytes) const {
     return write([bytes](const byte_sink& sink) { sink(bytes); });

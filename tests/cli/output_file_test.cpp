@@ -328,12 +328,7 @@ TEST_F(output_file, an_in_place_rewrite_that_does_not_fit_leaves_the_file_as_it_
       const fs::path a = small / "a.rtf";
       std::ofstream(a, std::ios::binary) << old_bytes;
       fs::create_hard_link(a, small / "b.rtf");
-      {
-        std::ofstream filler(small / "filler", std::ios::binary);
-        const std::string block(4096, 'z');
-        while (filler.write(block.data(), block.size())) {
-        }
-      }
+      std::ofstream(small / "filler", std::ios::binary) << std::string(1 << 16, 'z');  // fills the rest
       const int fd = ::open(a.c_str(), O_WRONLY);
       const int full = detail::rewrite_in_place(fd, too_big, reserve);
       std::ofstream(dir / "error") << std::strerror(full);
@@ -361,7 +356,7 @@ TEST_F(output_file, a_hard_linked_output_on_a_full_disk_is_reported_and_kept) {
   const int status = on_small_tmpfs(small, [&] {
     std::ofstream(small / "a.rtf") << std::string(25500, 'o');
     fs::create_hard_link(small / "a.rtf", small / "b.rtf");
-    std::ofstream(small / "filler") << std::string(40000, 'z');
+    std::ofstream(small / "filler") << std::string(1 << 16, 'z');
     std::ofstream(dir / "error") << write(small / "a.rtf", std::string(60000, 'n'));
     fs::copy_file(small / "b.rtf", dir / "after");
     return 0;
