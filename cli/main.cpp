@@ -167,10 +167,12 @@ int run(const std::vector<std::string>& args) {
     const auto produce = [&](const byte_sink& sink) { render_as(o, doc, table, sink); };
     if (to_stdout) {
       produce([&console](std::string_view piece) { console << piece; });
-    } else if (const done written = target->write(produce); !written) {
-      console.flush();
-      print_error(written.error());
-      return exit_failed;
+    } else {
+      console.flush();  // the file may be standard output itself (/dev/stdout)
+      if (const done written = target->write(produce); !written) {
+        print_error(written.error());
+        return exit_failed;
+      }
     }
   }
   if (o.copy) {
