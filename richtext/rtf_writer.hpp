@@ -26,7 +26,8 @@ struct rtf_options {
 //   control word of its own, as \uN (N its signed value, so surrogate pairs
 //   survive) and one fallback byte for readers without Unicode: the
 //   character's Windows-1252 byte, the ASCII letter of a full-width form,
-//   else '?';
+//   else '?'; characters that are no text as every writer writes them
+//   (detail::written_at);
 // - a \par per line break and one more at the end, which readers take for
 //   the end of the document, so the text read back keeps its last break;
 //   TAB, VT and FF as \tab, \line and \page;

@@ -65,7 +65,9 @@ TEST(richtext_rtf, writes_controls_as_control_words_and_fallbacks_that_old_reade
       {u"a\vb", "a\\line b"},
       {u"a\fb", "a\\page b"},
       {u"a\rb\r", "a\\par\nb\\par\n"},
-      {u"\x01\x1F\x7F", "\\u1\\'3f\\u31\\'3f\\u127\\'3f"},
+      // Characters that are no text: control pictures, U+FFFD.
+      {u"\x01\x1F\x7F", "\\u9217\\'3f\\u9247\\'3f\\u9249\\'3f"},
+      {u"\u0085\uFFFE", "\\u-3\\'3f\\u-3\\'3f"},
       {u"\u00E9\u20AC\u0178\u0100", "\\u233\\'e9\\u8364\\'80\\u376\\'9f\\u256\\'3f"},
       {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
       // Japanese stretches: full-width forms fall back to ASCII.
@@ -102,7 +104,7 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   const std::string rtf = write_rtf(doc, {"}{", "\\"});
   EXPECT_EQ(tintweave::testing::rtf_fault(rtf), "");
   EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'e9;}"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("\\u-1\\'3f\\u-10240\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
+  EXPECT_NE(rtf.find("\\u-3\\'3f\\u-3\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
   EXPECT_NE(rtf.find("\\u233\\'3f"), std::string::npos) << "no Windows-1252 fallback in a Shift-JIS font";
 }
 
