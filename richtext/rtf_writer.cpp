@@ -403,8 +403,8 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
   // The end of the document: readers take the last \par for the paragraph
   // mark every document ends with, as the control writes it, so the breaks
   // before it are all read back, and an empty document still has its one
-  // paragraph.
-  rtf.raw("\\par\n}\n");
+  // paragraph. A paste takes every \par for a break: a copy goes without.
+  rtf.raw(options.end_par ? "\\par\n}\n" : "}\n");
   rtf.pass_on();
 }
 

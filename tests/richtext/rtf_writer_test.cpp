@@ -84,6 +84,20 @@ TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_documen
   EXPECT_NE(write_rtf(document{}).find("\\pard\\plain\\par\n}\n"), std::string::npos);
 }
 
+// A copy goes without the last \par: a paste takes each for a break.
+TEST(richtext_rtf, a_copy_ends_with_the_last_line_and_no_par_more) {
+  const std::pair<wide_view, const char*> cases[] = {
+      {u"a", "\\fs28 a}\n"},
+      {u"a\r\n", "\\fs28 a\\par\n}\n"},
+      {u"", "\\pard\\plain}\n"},
+  };
+  for (const auto& [text, end] : cases) {
+    document doc;
+    if (!text.empty()) fill(doc, {{text, rendered(cfe_autocolor)}});
+    EXPECT_TRUE(write_rtf(doc, {.end_par = false}).ends_with(end)) << write_rtf(doc, {.end_par = false});
+  }
+}
+
 TEST(richtext_rtf, escapes_the_title_and_the_generator) {
   document doc;
   const std::string rtf = write_rtf(doc, {"a{b}\\ \xC3\xA9\n;\xFF", "gen}"});
