@@ -165,8 +165,9 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
       if (line.compare(end, 11, ": warning: ") != 0) continue;
       ++warnings;
       require(line.substr(7, end - 7) == where, "the warning stands at the report's stop point");
-      const std::string count = "; " + std::to_string(characters) + (characters == 1 ? " character" : " characters") +
-                                " after this point were not matched";
+      const std::string count =
+          "; " + std::to_string(characters) +
+          (characters == 1 ? " character after this point was" : " characters after this point were") + " not matched";
       require(line.ends_with(count), "the warning counts the characters of the stop line");
     }
     require(warnings == 1, "one warning for a text not matched in full");

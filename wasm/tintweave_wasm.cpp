@@ -1,6 +1,8 @@
-// The core for the browser page: the markup goes in as UTF-16 units, the
-// console report and every rendering come out as UTF-8, exactly as the
-// command-line program writes them on Linux.
+// The core for the browser page and the JavaScript package: the markup goes
+// in as UTF-8 (or as UTF-16 units when it holds a lone surrogate, which
+// UTF-8 cannot carry), the console report and every rendering come out as
+// UTF-8, exactly as the command-line program writes them on Linux. Each
+// conversion builds only the outputs its caller asks for.
 
 #include <emscripten/emscripten.h>
 
@@ -22,10 +24,12 @@
 
 namespace {
 
-// Indexes of page_output; web/tintweave.js names the same numbers.
+// Indexes of page_output, and bit numbers of page_convert's mask;
+// web/tintweave.js names the same numbers.
 enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, diagnostic, sample, output_count };
 
 tintweave::wide_string input;
+std::string input_utf8;
 bool last_hit = false;
 // The sample stays from the start; the others are those of the last conversion.
 std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, tintweave::to_utf8(tintweave::sample_document)};
@@ -40,32 +44,62 @@ EMSCRIPTEN_KEEPALIVE char16_t* page_input(std::size_t units) {
   return input.data();
 }
 
-// Converts the markup in the input buffer. Returns the stop point (UTF-16
-// units) when the text was not matched in full, else -1.
-EMSCRIPTEN_KEEPALIVE long page_convert() {
+// A buffer for up to `bytes` bytes of UTF-8 markup, which the caller fills
+// in one copy (TextEncoder.encodeInto) and then hands over with
+// page_input_utf8_done.
+EMSCRIPTEN_KEEPALIVE char* page_input_utf8(std::size_t bytes) {
+  input_utf8.assign(bytes, '\0');
+  return input_utf8.data();
+}
+
+// Takes the first `length` bytes of the UTF-8 buffer as the markup. Returns
+// 0, or -1 when they are not valid UTF-8 (the input is then empty).
+EMSCRIPTEN_KEEPALIVE int page_input_utf8_done(std::size_t length) {
+  input.clear();
+  input.reserve(length);
+  const bool valid = !tintweave::decode_utf8(std::string_view(input_utf8).substr(0, length), input);
+  std::string().swap(input_utf8);
+  if (!valid) input.clear();
+  return valid ? 0 : -1;
+}
+
+// Converts the markup in the input buffer, building the outputs whose bits
+// (1 << output_kind) are set in `wanted`; the others come out empty.
+// Returns the stop point (UTF-16 units) when the text was not matched in
+// full, else -1.
+EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted) {
   using namespace tintweave;
+  const auto asked = [wanted](output_kind kind) { return (wanted >> kind & 1u) != 0; };
   for (int i = report; i < sample; ++i) std::string().swap(outputs[i]);
   string_console report_console;
   string_console trace_console;
+  null_console nothing;
   richtext::document doc;
   diagnose::run_recorder recorder(doc);
   const wide_string markup = std::move(input);
   input = wide_string();
-  const auto info = convert_markup(markup, recorder, report_console, {nullptr, &trace_console});
-  const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = true});
+  const bool needs_runs = asked(json);
+  const auto info = convert_markup(markup, needs_runs ? static_cast<rich_edit&>(recorder) : doc,
+                                   asked(report) ? static_cast<console_writer&>(report_console) : nothing,
+                                   {nullptr, asked(trace) ? static_cast<console_writer*>(&trace_console) : &nothing});
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
   // Titled as the program titles a conversion of its standard input.
-  outputs[rtf] = richtext::write_rtf(doc, {.title = "Tintweave"});
-  outputs[html_page] = richtext::write_html(doc, {.title = "Tintweave"});
-  outputs[html_fragment] = clipboard::html_fragment(doc);
-  outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
-  // Named as the program names its standard input.
-  constexpr std::string_view name = "<stdin>";
-  outputs[json] = diagnose::write_run_table(
-      {std::string(name), markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
-  if (!found.diagnostics.empty()) {
-    outputs[diagnostic] = diagnose::format_diagnostics(markup, found.diagnostics, name, false);
+  if (asked(rtf)) outputs[rtf] = richtext::write_rtf(doc, {.title = "Tintweave"});
+  if (asked(html_page)) outputs[html_page] = richtext::write_html(doc, {.title = "Tintweave"});
+  if (asked(html_fragment)) outputs[html_fragment] = clipboard::html_fragment(doc);
+  if (asked(text)) outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
+  if (asked(json) || asked(diagnostic)) {
+    const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = needs_runs});
+    // Named as the program names its standard input.
+    constexpr std::string_view name = "<stdin>";
+    if (needs_runs) {
+      outputs[json] = diagnose::write_run_table(
+          {std::string(name), markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
+    }
+    if (asked(diagnostic) && !found.diagnostics.empty()) {
+      outputs[diagnostic] = diagnose::format_diagnostics(markup, found.diagnostics, name, false);
+    }
   }
   last_hit = info.hit;
   return info.full ? -1 : static_cast<long>(info.stop);

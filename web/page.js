@@ -19,18 +19,40 @@
   let core = null;  // { convert, sample, max_nesting_depth } once compiled
   let last = null;  // the last conversion
   let timer = 0;
+  // Built on every conversion; the others when a button asks for them.
+  const shown_outputs = ['fragment', 'report', 'trace', 'diagnostic'];
+
+  // A lone surrogate, which percent-encoded UTF-8 cannot carry, goes into
+  // the link as %uXXXX: encodeURIComponent never writes "%u" (it writes a
+  // percent sign as %25), so older links read the same.
+  const lone_surrogate = /[\uD800-\uDFFF]/gu;
+
+  function encode_link(text) {
+    let out = '';
+    let from = 0;
+    for (const m of text.matchAll(lone_surrogate)) {
+      out += encodeURIComponent(text.slice(from, m.index)) + '%u' + m[0].charCodeAt(0).toString(16).toUpperCase();
+      from = m.index + 1;
+    }
+    return out + encodeURIComponent(text.slice(from));
+  }
+
+  function decode_link(encoded) {
+    return encoded.split(/(%u[0-9A-Fa-f]{4})/).map((part, i) =>
+      i % 2 ? String.fromCharCode(parseInt(part.slice(2), 16)) : decodeURIComponent(part)).join('');
+  }
 
   function markup_from_link() {
     if (!location.hash.startsWith(link_key)) return null;
     try {
-      return decodeURIComponent(location.hash.slice(link_key.length));
+      return decode_link(location.hash.slice(link_key.length));
     } catch (e) {
       return null;  // not percent-encoded UTF-8: keep what the box holds
     }
   }
 
   function update_link(text) {
-    const url = location.pathname + location.search + link_key + encodeURIComponent(text);
+    const url = location.pathname + location.search + link_key + encode_link(text);
     try {
       history.replaceState(null, '', url);
     } catch (e) {
@@ -57,7 +79,8 @@
     if (!core) return;
     const text = markup.value;
     try {
-      last = core.convert(text);
+      last = core.convert(text, { outputs: shown_outputs });
+      last.markup = text;
     } catch (e) {
       // A browser whose stack is smaller than this page expects: the core's
       // state is lost, so it is compiled afresh.
@@ -76,7 +99,6 @@
     // Where matching stopped, with a caret under it, when it did not reach the end.
     $('diagnostic').textContent = last.diagnostic;
     $('diagnostic').hidden = !last.diagnostic;
-    last.console = last.report + last.trace;
     result.dataset.conversions = String(Number(result.dataset.conversions || 0) + 1);
   }
 
@@ -94,9 +116,17 @@
     notice.textContent = message;
   }
 
-  function download(name, type, output) {
+  // The last conversion's outputs, building those it has not got yet.
+  function outputs_of_last(names) {
+    const missing = names.filter((name) => !(name in last));
+    if (missing.length) Object.assign(last, core.convert(last.markup, { outputs: missing }));
+    return last;
+  }
+
+  function download(name, type, ...outputs) {
     if (!last) return;
-    const url = URL.createObjectURL(new Blob([last[output]], { type }));
+    const r = outputs_of_last(outputs);
+    const url = URL.createObjectURL(new Blob(outputs.map((o) => r[o]), { type }));
     const a = document.createElement('a');
     a.href = url;
     a.download = name;
@@ -165,11 +195,11 @@
   $('save-html').addEventListener('click', () => download('tintweave.html', 'text/html', 'html'));
   $('save-text').addEventListener('click', () => download('tintweave.txt', 'text/plain', 'text'));
   $('save-json').addEventListener('click', () => download('tintweave.json', 'application/json', 'json'));
-  $('save-report').addEventListener('click', () => {
-    if (last) download('tintweave-report.txt', 'text/plain', 'console');
-  });
+  $('save-report').addEventListener('click', () => download('tintweave-report.txt', 'text/plain', 'report', 'trace'));
   $('copy').addEventListener('click', () => {
-    if (last) copy({ 'text/html': last.fragment, 'text/plain': last.text }, 'Copied as rich text.');
+    if (!last) return;
+    const r = outputs_of_last(['fragment', 'text']);
+    copy({ 'text/html': r.fragment, 'text/plain': r.text }, 'Copied as rich text.');
   });
   $('copy-link').addEventListener('click', () => {
     update_link(markup.value);

@@ -1,38 +1,70 @@
-// Tintweave's converter over the WebAssembly core (tintweave-core.js): a
-// classic script for the page (file:// allows no modules) and a CommonJS
-// module for Node, where the tests load it.
+// Tintweave's converter over the WebAssembly core: a classic script for the
+// page (file:// allows no modules) and a CommonJS module for Node. The
+// package's ES module (tintweave.mjs) is made from this file at build time:
+// the part between the api markers is shared word for word.
 (function (root) {
   'use strict';
 
-  // Output numbers of the core's page_output.
-  const outputs = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
+  // <api>
+  // Output numbers of the core's page_output, and bits of page_convert's mask.
+  const output_numbers = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
+  const output_names = Object.keys(output_numbers);
   const sample_output = 8;
-  const utf8 = new TextDecoder('utf-8');
+  const utf8_decoder = new TextDecoder('utf-8');
+  const utf8_encoder = new TextEncoder();
+  // A surrogate outside a pair: UTF-8 cannot carry it.
+  const lone_surrogate = /[\uD800-\uDFFF]/u;
 
   function bind(core) {
     function output(which) {
       const at = core._page_output(which);
       const size = core._page_output_size(which);
-      return utf8.decode(core.HEAPU8.subarray(at, at + size));
+      return utf8_decoder.decode(core.HEAPU8.subarray(at, at + size));
     }
 
-    // Converts `markup` (a string: UTF-16 units, passed as they are). report
-    // and trace are what the console shows, one after the other; rtf, html
-    // (a whole page), fragment (the page's body) and text (LF line ends) are
-    // the renderings; json is the run table, diagnostic the warning with its
-    // caret for a text not matched in full (else empty); stop is where matching stopped, or -1 when it matched
-    // the whole text; hit tells "Parses OK:" from "Error! Point:".
-    function convert(markup) {
+    function put_markup(markup) {
+      const well_formed = typeof markup.isWellFormed === 'function' ? markup.isWellFormed() : !lone_surrogate.test(markup);
+      if (well_formed) {
+        const capacity = markup.length * 3;
+        const at = core._page_input_utf8(capacity);
+        // Memory may have grown in the call: the heap is read after it.
+        const { written } = utf8_encoder.encodeInto(markup, core.HEAPU8.subarray(at, at + capacity));
+        core._page_input_utf8_done(written);
+        return;
+      }
+      // The units as they are, lone surrogates included.
       const at = core._page_input(markup.length) >>> 1;
-      const heap = core.HEAPU16;  // after the call: memory may have grown
+      const heap = core.HEAPU16;
       for (let i = 0; i < markup.length; ++i) heap[at + i] = markup.charCodeAt(i);
-      const stop = core._page_convert();
+    }
+
+    // Converts `markup` (a string, read as UTF-16 units) and returns stop
+    // (where matching stopped, in UTF-16 units, or -1 when the whole text
+    // matched), hit (true for "Parses OK:", false for "Error! Point:") and
+    // the outputs named in options.outputs, all eight when it is absent:
+    // report and trace (what the console shows, one after the other); rtf,
+    // html (a whole page), fragment (the page's body) and text (LF line
+    // ends); json (the run table) and diagnostic (the warnings with their
+    // carets, else empty). Only the outputs asked for are built.
+    function convert(markup, options) {
+      if (typeof markup !== 'string') throw new TypeError('convert: the markup must be a string');
+      const wanted = (options && options.outputs) || output_names;
+      let mask = 0;
+      for (const name of wanted) {
+        if (!Object.prototype.hasOwnProperty.call(output_numbers, name)) {
+          throw new TypeError(`convert: no output named '${name}' (outputs: ${output_names.join(', ')})`);
+        }
+        mask |= 1 << output_numbers[name];
+      }
+      put_markup(markup);
+      const stop = core._page_convert(mask);
       const result = { stop, hit: core._page_hit() !== 0 };
-      for (const name in outputs) result[name] = output(outputs[name]);
+      for (const name of wanted) result[name] = output(output_numbers[name]);
       return result;
     }
     return { convert, sample: output(sample_output), max_nesting_depth: core._page_max_nesting_depth() };
   }
+  // </api>
 
   // Resolves to { convert, sample, max_nesting_depth } once the core is compiled.
   function load(createCore) {

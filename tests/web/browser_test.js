@@ -119,6 +119,23 @@ test('a link with #markup= opens converted, and a changed fragment converts agai
   assert.equal(await page.eval("document.querySelector('#result i').textContent"), 'later');
 });
 
+test('a lone surrogate converts, and the link carries it', async () => {
+  // A text not matched in full first, so that a stale status would show.
+  await type_markup('</b>');
+  const markup = 'x\uD800<b>y</b> \uDC00z';
+  await set_markup(JSON.stringify(markup));
+  const expected = core.convert(markup);
+  assert.equal(expected.stop, -1);
+  assert.equal(await text_of('status'), 'Matched in full.');
+  assert.equal(await page.eval("document.getElementById('result').innerHTML"), expected.fragment);
+  const hash = await page.eval('location.hash');
+  assert.ok(hash.includes('%uD800') && hash.includes('%uDC00'), hash);
+  await page.go('about:blank');
+  await page.go(page_url + hash);
+  await page.until('document.getElementById("result").dataset.conversions');
+  assert.equal(await page.eval("document.getElementById('markup').value"), markup);
+});
+
 test('the buttons download the RTF, HTML and text the core writes', async () => {
   const markup = '<b>太字</b> and 😀\nline two';
   await type_markup(markup);

@@ -1,0 +1,92 @@
+// The npm package as its users take it: found by name through its
+// package.json from CommonJS and from an ES module, the outputs option
+// building exactly what is asked, and its types checking a small program.
+// Usage: node tests/web/package_test.js PACKAGE_DIR
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('child_process');
+const { after, before, test } = require('node:test');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const package_dir = path.resolve(process.argv[2] || 'build/wasm/package');
+const names = ['report', 'trace', 'rtf', 'html', 'fragment', 'text', 'json', 'diagnostic'];
+let core;
+let project;  // a folder with node_modules/tintweave, as npm would lay it out
+
+function node(args, cwd) {
+  const run = spawnSync(process.execPath, args, { cwd, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
+before(async () => {
+  core = await require(path.join(package_dir, 'tintweave.js')).load();
+  project = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-package-'));
+  fs.mkdirSync(path.join(project, 'node_modules'));
+  fs.symlinkSync(package_dir, path.join(project, 'node_modules', 'tintweave'), 'dir');
+});
+
+after(() => fs.rmSync(project, { recursive: true, force: true }));
+
+test('require and import by name give the same converter', () => {
+  const markup = 'plain <font color="#c00000">red <b>bold</b></font> 日本語 😀';
+  const show = "c.convert(m, { outputs: ['rtf', 'text'] })";
+  const cjs = node(['-e', `const m = ${JSON.stringify(markup)};
+    require('tintweave').load().then((c) => process.stdout.write(JSON.stringify(${show})));`], project);
+  const esm = node(['--input-type=module', '-e', `import { load } from 'tintweave'; const m = ${JSON.stringify(markup)};
+    const c = await load(); process.stdout.write(JSON.stringify(${show}));`], project);
+  assert.equal(esm, cjs);
+  const expected = core.convert(markup);
+  assert.deepEqual(JSON.parse(cjs), { stop: -1, hit: true, rtf: expected.rtf, text: expected.text });
+  const manifest = JSON.parse(fs.readFileSync(path.join(package_dir, 'package.json'), 'utf8'));
+  for (const file of manifest.files) assert.ok(fs.existsSync(path.join(package_dir, file)), file);
+});
+
+test('only the outputs asked for are built, each the same as in a full conversion', () => {
+  for (const markup of ['<b>x</b>\r\ny', 'a<b>x', '</b>', '<font color=nope>z</font>', 'x\uD800<i>y</i>']) {
+    const full = core.convert(markup);
+    assert.deepEqual(Object.keys(full).sort(), ['hit', 'stop', ...names].sort());
+    for (const name of names) {
+      const one = core.convert(markup, { outputs: [name] });
+      assert.deepEqual(one, { stop: full.stop, hit: full.hit, [name]: full[name] }, `${markup}: ${name}`);
+    }
+    assert.deepEqual(core.convert(markup, { outputs: [] }), { stop: full.stop, hit: full.hit });
+  }
+});
+
+test('misuse throws a TypeError that says what is wrong', () => {
+  assert.throws(() => core.convert('x', { outputs: ['pdf'] }), { name: 'TypeError', message: /no output named 'pdf'/ });
+  assert.throws(() => core.convert(42), { name: 'TypeError', message: /must be a string/ });
+  // The converter still works afterwards.
+  assert.equal(core.convert('<u>ok</u>', { outputs: ['text'] }).text, core.convert('<u>ok</u>').text);
+});
+
+test('offsets count UTF-16 units, as JavaScript strings do', () => {
+  for (const prefix of ['😀😀', '日本', '\r\n\r\n', 'x\uDC00']) {
+    const markup = `${prefix}<b>x`;
+    assert.equal(core.convert(markup, { outputs: [] }).stop, prefix.length, JSON.stringify(markup));
+  }
+});
+
+test('the types check a small program, and reject an output not asked for', (t) => {
+  const tsc = ['/usr/bin/tsc', path.join(project, 'node_modules', '.bin', 'tsc')].find((p) => fs.existsSync(p));
+  if (!tsc) return t.skip('TypeScript (tsc) is not installed');
+  fs.writeFileSync(path.join(project, 'example.ts'), `import { load, OutputName } from 'tintweave';
+const wanted: OutputName[] = ['rtf'];
+load().then(({ convert, max_nesting_depth }) => {
+  const r = convert('<b>x</b>', { outputs: ['rtf', 'text'] });
+  const sizes: number[] = [r.rtf.length, r.text.length, r.stop, max_nesting_depth, wanted.length];
+  const ok: boolean = r.hit;
+  // @ts-expect-error: html was not asked for
+  r.html.length;
+  const all = convert('x');
+  return sizes.length + all.json.length + (ok ? 1 : 0);
+});
+`);
+  const run = spawnSync(tsc, ['--noEmit', '--strict', '--target', 'es2020', '--moduleResolution', 'node',
+    '--lib', 'es2020', 'example.ts'], { cwd: project, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stdout + run.stderr);
+});
