@@ -139,7 +139,10 @@ std::size_t append_character(std::string& out, wide_view text, std::size_t i, st
 }
 
 // How a format is named on a span: a class of the page's style sheet, or
-// the whole style for a fragment, which is read without a <head>.
+// the whole style for a fragment, which is read without a <head>. The
+// page's many spans go without quotes, which their values do not need; a
+// fragment is written as a browser writes the DOM it makes of it (its
+// innerHTML), quoted.
 class format_names {
  public:
   explicit format_names(bool inline_styles) : inline_(inline_styles) {}
@@ -155,9 +158,8 @@ class format_names {
     }
     auto [it, added] = classes_.try_emplace(format_style(f), classes_.size());
     if (added) order_.push_back(&it->first);
-    out += "class=\"f";
+    out += "class=f";
     out += std::to_string(it->second);
-    out += '"';
     return out;
   }
 
@@ -190,7 +192,8 @@ class html_body {
       : out_(out),
         text_(text),
         names_(names),
-        block_open_(inline_styles ? "<div style=\"" + std::string(block_style) + "\">" : "<div>") {}
+        block_open_(inline_styles ? "<div style=\"" + std::string(block_style) + "\">" : "<div>"),
+        japanese_open_(inline_styles ? "<span lang=\"ja\">" : "<span lang=ja>") {}
 
   // A stretch of one format within one line; `at` is its position in the
   // document's text. Neighbours that differ only in bold or italic share a
@@ -209,7 +212,7 @@ class html_body {
         out_ += "</span>";
         in_japanese = false;
       } else if (japanese && !in_japanese) {
-        out_ += "<span lang=ja>";
+        out_ += japanese_open_;
         in_japanese = true;
       }
       const auto first = static_cast<std::size_t>(piece.data() - text_.data());
@@ -286,6 +289,7 @@ class html_body {
   wide_view text_;
   format_names& names_;
   std::string block_open_;
+  std::string_view japanese_open_;
   bool in_block_ = false;
   bool in_span_ = false;
   std::string span_attribute_;

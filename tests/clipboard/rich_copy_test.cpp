@@ -32,7 +32,7 @@ TEST(rich_copy, fragment_is_the_html_writers_content_without_the_page) {
   }
   EXPECT_EQ(fragment.rfind("<div", 0), 0u) << fragment;
   EXPECT_EQ(fragment, richtext::write_html(doc, {.fragment = true}));
-  EXPECT_NE(fragment.find("<b><span lang=ja>赤</span></b>"), std::string::npos) << fragment;
+  EXPECT_NE(fragment.find("<b><span lang=\"ja\">赤</span></b>"), std::string::npos) << fragment;
   EXPECT_NE(fragment.find("😀</span></div>"), std::string::npos) << fragment;
   EXPECT_NE(fragment.find("&lt;&amp;&gt;"), std::string::npos) << fragment;
 }

@@ -55,11 +55,11 @@ TEST(richtext_html, writes_a_page_of_blocks_with_a_class_per_format) {
                 "<div class=\"content\">\n"
                 // Runs that differ in bold or italic alone share a span;
                 // Japanese with the spaces between is one stretch.
-                "<div><span class=\"f0\">a&lt;b&gt;&amp;&quot;&#39;<b>B</b></span><span class=\"f1\"><b><i>x</i></b>"
-                "</span><span class=\"f2\">y</span></div>\n"
-                "<div><span class=\"f2\">\xF0\x9F\x98\x80</span></div>\n"
-                "<div><span class=\"f3\">z<span lang=ja>\xE8\xB5\xA4 \xE8\xB5\xA4</span>  </span>"
-                "<span class=\"f0\">!</span></div>\n"
+                "<div><span class=f0>a&lt;b&gt;&amp;&quot;&#39;<b>B</b></span><span class=f1><b><i>x</i></b>"
+                "</span><span class=f2>y</span></div>\n"
+                "<div><span class=f2>\xF0\x9F\x98\x80</span></div>\n"
+                "<div><span class=f3>z<span lang=ja>\xE8\xB5\xA4 \xE8\xB5\xA4</span>  </span>"
+                "<span class=f0>!</span></div>\n"
                 "</div>\n"
                 "</body>\n"
                 "</html>\n");
@@ -83,7 +83,7 @@ TEST(richtext_html, a_fragment_is_the_content_alone_with_inline_styles) {
           "<div style=\"white-space:pre-wrap\"><span style=\"font-size:14pt;text-decoration:underline\">a b</span>"
           "</div>\n"
           "<div style=\"white-space:pre-wrap\"><span style=\"color:#00ff00;font-size:14pt\"><b>"
-          "<span lang=ja>\xE8\xB5\xA4</span></b></span></div>\n"
+          "<span lang=\"ja\">\xE8\xB5\xA4</span></b></span></div>\n"
           "</div>\n");
 }
 
@@ -113,11 +113,14 @@ TEST(richtext_html, the_pages_classes_are_the_fragments_inline_styles) {
     std::string style = page.substr(open + 1, page.find("}\n", open) - open - 1);
     for (std::size_t q = style.find('\''); q != std::string::npos; q = style.find('\'', q + 5))
       style.replace(q, 1, "&#39;");
-    const std::string attribute = "class=\"" + name + "\"";
+    const std::string attribute = "class=" + name;
     for (std::size_t at = content.find(attribute); at != std::string::npos; at = content.find(attribute, at)) {
       content.replace(at, attribute.size(), "style=\"" + style + "\"");
     }
     ++classes;
+  }
+  for (std::size_t at = content.find("lang=ja"); at != std::string::npos; at = content.find("lang=ja", at)) {
+    content.replace(at, 7, "lang=\"ja\"");
   }
   EXPECT_EQ(classes, 5u);
   EXPECT_EQ(content, write_html(doc, {.fragment = true}));
