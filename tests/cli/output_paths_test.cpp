@@ -17,20 +17,22 @@ class output_paths : public tintweave::testing::cli_fixture {};
 // as well as into a file.
 TEST_F(output_paths, a_path_naming_our_stream_is_written_as_that_stream) {
   file("in.txt", "a<b>bold</b><font color=red>red</font>\n");
-  const auto expected = run("-f text -o - in.txt");  // the report, then the document
-  const auto document = run("-q -f text -o - in.txt");
-  ASSERT_EQ(expected.status, 0);
+  // A named path is not '-': the report comes first, then the document.
+  const auto report = run("-f text -o doc.txt in.txt");
+  ASSERT_EQ(report.status, 0);
+  const std::string expected = report.out + read_file(dir / "doc.txt");
+  const auto document = run("-f text -o - in.txt");
   ASSERT_FALSE(document.out.empty());
   const struct {
     const char* script;
     const char* result;  // the file that holds what was written
     std::string bytes;
   } cases[] = {
-      {"\"$TW\" -f text -o /dev/stdout in.txt >>log.txt", "log.txt", "earlier\n" + expected.out},
-      {"\"$TW\" -f text -o log.txt in.txt >>log.txt", "log.txt", "earlier\n" + expected.out},
-      {"\"$TW\" -f text -o /dev/fd/1 in.txt >log.txt", "log.txt", expected.out},
-      {"\"$TW\" -f text -o /proc/self/fd/1 in.txt | cat >log.txt", "log.txt", expected.out},
-      {"\"$TW\" -f text -o /dev/stdout in.txt | cat >log.txt", "log.txt", expected.out},
+      {"\"$TW\" -f text -o /dev/stdout in.txt >>log.txt", "log.txt", "earlier\n" + expected},
+      {"\"$TW\" -f text -o log.txt in.txt >>log.txt", "log.txt", "earlier\n" + expected},
+      {"\"$TW\" -f text -o /dev/fd/1 in.txt >log.txt", "log.txt", expected},
+      {"\"$TW\" -f text -o /proc/self/fd/1 in.txt | cat >log.txt", "log.txt", expected},
+      {"\"$TW\" -f text -o /dev/stdout in.txt | cat >log.txt", "log.txt", expected},
       {"\"$TW\" -q -f text -o /dev/stderr in.txt 2>>log.txt", "log.txt", "earlier\n" + document.out},
       {"\"$TW\" -f text -o /dev/fd/3 in.txt 3>>log.txt", "log.txt", "earlier\n" + document.out},
   };
@@ -39,7 +41,7 @@ TEST_F(output_paths, a_path_naming_our_stream_is_written_as_that_stream) {
     const auto r = shell(c.script);
     EXPECT_EQ(r.status, 0) << c.script << ": " << r.err;
     EXPECT_EQ(read_file(dir / c.result), c.bytes) << c.script;
-    EXPECT_EQ(leftovers({"in.txt", "log.txt"}), std::vector<std::string>{}) << c.script;
+    EXPECT_EQ(leftovers({"in.txt", "log.txt", "doc.txt"}), std::vector<std::string>{}) << c.script;
   }
 }
 
