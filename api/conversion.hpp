@@ -10,10 +10,9 @@ namespace tintweave::api {
 
 // The core's conversion behind the C interface: prints the report and trace
 // through `report` (none when null), renders into `target`, and fills
-// `outcome` when it is not null. One conversion at a time: the grammar keeps
-// the last attribute name between conversions.
-void convert_serialised(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
-                        tw_outcome* outcome);
+// `outcome` when it is not null. Conversions share no state: any number may
+// run at once, on any threads.
+void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome);
 
 // UTF-16 units from the C interface as the core's string.
 wide_string to_wide(const std::uint16_t* units, std::size_t length);

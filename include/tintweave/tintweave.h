@@ -9,11 +9,11 @@
      caller with tw_free, never with free().
    - No function throws or aborts: each returns a tw_status, and on failure
      leaves no buffer to release.
-   - Functions may be called from any thread; conversions run one at a time
-     (a later call waits), because the grammar remembers the last attribute
-     name from one conversion to the next, as the dialog program does. Each
-     parse runs on a thread of its own whose stack holds the deepest nesting
-     the grammar accepts (10,000 levels). */
+   - Functions may be called from any thread, and conversions on several
+     threads run at once: they share no state. Markup that could nest deeper
+     than a thread's stack safely holds is parsed on one long-lived thread of
+     the library's whose stack holds the deepest nesting the grammar accepts
+     (10,000 levels); a call waits for it while another call uses it. */
 #ifndef TINTWEAVE_H
 #define TINTWEAVE_H
 

@@ -3,7 +3,7 @@
 //
 // Errors are exceptions (tintweave::error, std::bad_alloc); markup the
 // grammar does not match in full is not an error (see parse_outcome).
-// Conversions run one at a time across threads (see tintweave.h).
+// Conversions on several threads run at once (see tintweave.h).
 #ifndef TINTWEAVE_HPP
 #define TINTWEAVE_HPP
 
