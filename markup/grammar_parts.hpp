@@ -50,6 +50,12 @@ struct char_class_parser : spirit::parser<char_class_parser<Excluded>> {
   }
 };
 
+// The elements being matched right now, and the most there have been at once.
+struct nesting_count {
+  int depth = 0;
+  int deepest = 0;
+};
+
 // Fails its subject once `max_nesting_depth` of them are active, so nesting
 // cannot exhaust the stack; below the limit it is transparent.
 template <typename SubjectT>
@@ -61,20 +67,22 @@ struct nesting_guard : spirit::unary<SubjectT, spirit::parser<nesting_guard<Subj
     using type = typename spirit::parser_result<SubjectT, ScannerT>::type;
   };
 
-  nesting_guard(const SubjectT& subject, int& depth) : base_t(subject), depth(&depth) {}
+  nesting_guard(const SubjectT& subject, nesting_count& count) : base_t(subject), count(&count) {}
 
   template <typename ScannerT>
   typename spirit::parser_result<self_t, ScannerT>::type parse(const ScannerT& scan) const {
-    if (*depth >= max_nesting_depth) return scan.no_match();
+    if (count->depth >= max_nesting_depth) return scan.no_match();
     struct level {
-      int* depth;
-      explicit level(int* d) : depth(d) { ++*depth; }
-      ~level() { --*depth; }
-    } guard(depth);
+      nesting_count* count;
+      explicit level(nesting_count* c) : count(c) {
+        if (++count->depth > count->deepest) count->deepest = count->depth;
+      }
+      ~level() { --count->depth; }
+    } guard(count);
     return this->subject().parse(scan);
   }
 
-  int* depth;
+  nesting_count* count;
 };
 
 // Spirit classic keeps one registry for the process: grammar objects draw
@@ -104,6 +112,7 @@ class registered_grammar {
   registered_grammar(const registered_grammar&) = delete;
   registered_grammar& operator=(const registered_grammar&) = delete;
 
+  const Grammar& get() const { return *grammar_; }
   // The start rule, as the grammar's own parse calls it.
   const typename Grammar::template definition<scanner_t>::rule_t& start() const { return *rule_; }
 
@@ -142,7 +151,7 @@ parse_info match_with(wide_view text, parse_result& result) {
   const auto hit = grammar.start().parse(scan);
   const bool matched = static_cast<bool>(hit);
   return {static_cast<std::size_t>(first - text.data()), matched, matched && first == last,
-          static_cast<std::ptrdiff_t>(hit.length())};
+          static_cast<std::ptrdiff_t>(hit.length()), grammar.get().nesting.deepest};
 }
 
 }  // namespace HHtmlParser
