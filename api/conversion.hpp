@@ -14,6 +14,10 @@ namespace tintweave::api {
 // run at once, on any threads.
 void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome);
 
+// Thrown by a callback wrapper when the caller's callback returns non-zero:
+// the conversion unwinds and returns TW_STOPPED.
+struct stopped_by_caller {};
+
 // UTF-16 units from the C interface as the core's string.
 wide_string to_wide(const std::uint16_t* units, std::size_t length);
 
@@ -26,6 +30,8 @@ template <class Work>
 tw_status guarded(Work&& work) noexcept {
   try {
     return work();
+  } catch (const stopped_by_caller&) {
+    return TW_STOPPED;
   } catch (const std::bad_alloc&) {
     return TW_ERROR_MEMORY;
   } catch (...) {
