@@ -23,7 +23,12 @@
 #include "tintweave/version.h"
 
 /* TW_API marks the exported functions. Define TW_STATIC when linking the
-   static library on Windows. */
+   static library on Windows. The static library needs the C++ runtime of
+   the compiler it was built with: `pkg-config --static --libs tintweave`
+   names it (-lstdc++ -lm -pthread), and CMake's tintweave::tintweave_static
+   links it itself; a C program linked with the static library alone fails
+   on operator delete. On Linux the static library defines no global symbol
+   but the tw_ functions. */
 #if defined(_WIN32)
 #if defined(TW_BUILDING_SHARED)
 #define TW_API __declspec(dllexport)

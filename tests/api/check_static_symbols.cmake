@@ -1,0 +1,17 @@
+# cmake -DARCHIVE=libtintweave.a -DNM=nm -P check_static_symbols.cmake: fails
+# unless every global symbol the static library defines starts with tw_.
+execute_process(COMMAND ${NM} -g --defined-only ${ARCHIVE} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" lines "${symbols}")
+set(defined 0)
+set(strays)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
+  math(EXPR defined "${defined} + 1")
+  if(NOT name MATCHES "^tw_")
+    list(APPEND strays ${name})
+  endif()
+endforeach()
+if(strays OR defined EQUAL 0)
+  message(FATAL_ERROR "${ARCHIVE}: ${defined} global symbols; not tw_: ${strays}")
+endif()
+message(STATUS "${defined} global symbols, all tw_")
