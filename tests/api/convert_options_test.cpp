@@ -17,6 +17,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tests/api/c_records.hpp"
 #include "tests/support/examples_file.hpp"
 #include "tests/support/json_reader.hpp"
 #include "tests/support/recording_rich_edit.hpp"
@@ -26,6 +27,8 @@
 namespace {
 
 using namespace tintweave;
+using tintweave::testing::text_of;
+using tintweave::testing::widened;
 
 struct result_deleter {
   void operator()(tw_result* r) const { tw_result_free(r); }
@@ -348,17 +351,6 @@ struct stopping_target {
 
   int next() { return ++calls == stop_at ? -1 : 0; }
   static stopping_target& self(void* c) { return *static_cast<stopping_target*>(c); }
-  static char_format widened(const tw_char_format* f) {
-    char_format w{};
-    w.cbSize = char_format_size;
-    w.dwMask = f->mask;
-    w.dwEffects = f->effects;
-    w.yHeight = f->height;
-    w.crTextColor = f->color;
-    w.bCharSet = f->charset;
-    return w;
-  }
-  static wide_view text(const uint16_t* s, size_t n) { return {reinterpret_cast<const char16_t*>(s), n}; }
   tw_target target() {
     tw_target t{};
     t.size = sizeof t;
@@ -368,7 +360,7 @@ struct stopping_target {
       return self(c).next();
     };
     t.set_text = [](void* c, const uint16_t* s, size_t n) {
-      self(c).log.set_text(text(s, n));
+      self(c).log.set_text(text_of(s, n));
       return self(c).next();
     };
     t.set_selection = [](void* c, int32_t min, int32_t max) {
@@ -376,7 +368,7 @@ struct stopping_target {
       return self(c).next();
     };
     t.replace_selection = [](void* c, const uint16_t* s, size_t n) {
-      self(c).log.replace_selection(text(s, n));
+      self(c).log.replace_selection(text_of(s, n));
       return self(c).next();
     };
     t.set_selection_format = [](void* c, const tw_char_format* f) {
