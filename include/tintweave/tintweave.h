@@ -4,16 +4,22 @@
    Conventions of every function here:
    - Text positions and lengths of UTF-16 text count UTF-16 code units; sizes
      of UTF-8 text count bytes. Input text is taken as it stands: no byte
-     order mark is removed and line ends are not changed.
+     order mark is removed (unless tw_convert is asked to) and line ends are
+     not changed.
    - Buffers the library returns are allocated by it and released by the
-     caller with tw_free, never with free().
+     caller with tw_free (tw_convert's results with tw_result_free), never
+     with free().
    - No function throws or aborts: each returns a tw_status, and on failure
-     leaves no buffer to release.
+     leaves nothing to release (but tw_convert's result for invalid UTF-8,
+     which says where it is).
    - Functions may be called from any thread, and conversions on several
      threads run at once: they share no state. Markup that could nest deeper
      than a thread's stack safely holds is parsed on one long-lived thread of
      the library's whose stack holds the deepest nesting the grammar accepts
-     (10,000 levels); a call waits for it while another call uses it. */
+     (10,000 levels); a call waits for it while another call uses it. That
+     thread is made on first need; it ends at exit or when the library is
+     unloaded, and a forked child makes its own. On Windows it lasts until
+     the process ends, and keeps the DLL loaded from then on. */
 #ifndef TINTWEAVE_H
 #define TINTWEAVE_H
 

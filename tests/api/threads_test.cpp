@@ -65,6 +65,7 @@ TEST(threads, conversions_at_once_each_get_what_they_get_alone) {
   constexpr int rounds = 3;
   std::vector<int> mismatches(threads, 0);
   std::vector<std::thread> workers;
+  workers.reserve(threads);
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
       for (int r = 0; r < rounds; ++r) {
