@@ -3,6 +3,7 @@
 // fails the run on any data race in the library.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +23,29 @@ struct converted {
   friend bool operator==(const converted&, const converted&) = default;
 };
 
+// The run table with lint notes through tw_convert (the diagnostics' code
+// too); the other formats through tw_convert_utf8.
 converted convert(const std::string& markup, tw_format format) {
   converted c;
+  if (format == TW_FORMAT_JSON) {
+    tw_options o{};
+    o.size = sizeof o;
+    o.format = format;
+    o.lint = 1;
+    o.report = [](void* context, const char* utf8, size_t size) {
+      static_cast<std::string*>(context)->append(utf8, size);
+      return 0;
+    };
+    o.report_context = &c.report;
+    tw_result* r = nullptr;
+    c.status = tw_convert(markup.data(), markup.size(), &o, &r);
+    if (r) {
+      c.output.assign(r->output, r->output_size);
+      c.stop = r->stop.utf8_offset;
+    }
+    tw_result_free(r);
+    return c;
+  }
   char* bytes = nullptr;
   size_t size = 0;
   tw_outcome outcome{};
@@ -55,7 +77,7 @@ std::vector<std::string> markups() {
 
 TEST(threads, conversions_at_once_each_get_what_they_get_alone) {
   const std::vector<std::string> inputs = markups();
-  const tw_format formats[] = {TW_FORMAT_RTF, TW_FORMAT_TEXT};
+  const tw_format formats[] = {TW_FORMAT_RTF, TW_FORMAT_TEXT, TW_FORMAT_JSON};
   std::vector<converted> expected;
   for (const std::string& m : inputs) {
     for (const tw_format f : formats) expected.push_back(convert(m, f));
@@ -73,7 +95,9 @@ TEST(threads, conversions_at_once_each_get_what_they_get_alone) {
         // different kinds of markup meet.
         for (std::size_t k = 0; k < expected.size(); ++k) {
           const std::size_t i = (k + static_cast<std::size_t>(t) * 3) % expected.size();
-          if (!(convert(inputs[i / 2], formats[i % 2]) == expected[i])) ++mismatches[static_cast<std::size_t>(t)];
+          if (!(convert(inputs[i / std::size(formats)], formats[i % std::size(formats)]) == expected[i])) {
+            ++mismatches[static_cast<std::size_t>(t)];
+          }
         }
       }
     });
