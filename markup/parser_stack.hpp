@@ -32,7 +32,7 @@ inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
 #if defined(NDEBUG) && !defined(TINTWEAVE_ASAN)
 inline constexpr std::size_t caller_thread_depth = 500;
 #else
-inline constexpr std::size_t caller_thread_depth = 64;
+inline constexpr std::size_t caller_thread_depth = 100;  // 170 KB; markup under 100 levels stays in place
 #endif
 
 }  // namespace HHtmlParser

@@ -6,6 +6,9 @@ if(NOT STRACE)
   message(STATUS "strace not found: clone calls not counted")
   return()
 endif()
+# LeakSanitizer cannot run under ptrace: a sanitizer build's program would
+# fail at exit.
+set(ENV{ASAN_OPTIONS} detect_leaks=0)
 execute_process(COMMAND ${STRACE} -f -qq -e trace=clone,clone3,getppid -e signal=none ${PROGRAM}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE trace)
 if(NOT status EQUAL 0)
