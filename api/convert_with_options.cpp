@@ -31,7 +31,9 @@ constexpr const char* default_input_name = "<markup>";
 
 // The caller's options over the defaults: a shorter structure (an older
 // header) leaves the rest zero; a longer one (a newer header) may only add
-// zeros, since this library could not honour what they ask.
+// zeros, since this library could not honour what they ask. A field added
+// later must start at or past the sizeof of the structure before it, so that
+// no older caller's tail padding is read as that field.
 bool read_options(const tw_options* given, tw_options& out) {
   out = tw_options{};
   out.size = sizeof out;

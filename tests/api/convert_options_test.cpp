@@ -144,7 +144,10 @@ TEST(tw_convert, reads_options_of_any_size_and_refuses_what_it_cannot_honour) {
   struct {
     size_t size;
     tw_format format;
-  } older{sizeof older, TW_FORMAT_TEXT};
+  } older;
+  std::memset(&older, 0, sizeof older);  // as the header asks: padding included
+  older.size = sizeof older;
+  older.format = TW_FORMAT_TEXT;
   tw_result* r = nullptr;
   ASSERT_EQ(tw_convert("a<b>b</b>", 9, reinterpret_cast<const tw_options*>(&older), &r), TW_OK);
   EXPECT_EQ(output_of(*r), "ab");
@@ -153,7 +156,8 @@ TEST(tw_convert, reads_options_of_any_size_and_refuses_what_it_cannot_honour) {
   struct {
     tw_options known;
     int future;
-  } newer{defaults(), 0};
+  } newer;
+  std::memset(&newer, 0, sizeof newer);
   newer.known.size = sizeof newer;
   newer.known.format = TW_FORMAT_TEXT;
   ASSERT_EQ(tw_convert("a", 1, &newer.known, &r), TW_OK) << "zeros beyond what is known are fine";
