@@ -266,7 +266,7 @@ TW_API tw_status tw_convert(const void* markup, size_t size, const tw_options* o
 /* Releases a result of tw_convert; null is allowed. */
 TW_API void tw_result_free(tw_result* result);
 
-/* The library's version, e.g. "1.0.0.1"; a static string. Compare it with
+/* The library's version, e.g. "1.1.0.0"; a static string. Compare it with
    TINTWEAVE_VERSION_STRING to find which header a program was built with. */
 TW_API const char* tw_version(void);
 
