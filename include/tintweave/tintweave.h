@@ -248,9 +248,10 @@ typedef struct tw_result {
   int full;           /* non-zero when hit and the whole markup was matched */
   tw_position stop;   /* where matching ended */
   ptrdiff_t length;   /* UTF-16 code units matched by the start rule; -1 when hit is 0 */
-  /* In text order: lint notes, then for markup not matched in full the
-     warning at the stop point, whose notes hang from it; for invalid UTF-8,
-     one error at the first invalid byte. Each pointer, like the result,
+  /* In position order, as the command line prints them: lint notes and,
+     for markup not matched in full, the warning at the stop point, whose
+     notes hang from it; for invalid UTF-8, one error at the first invalid
+     byte. Each pointer, like the result,
      lives until tw_result_free. */
   const tw_diagnostic* const* diagnostics;
   size_t diagnostic_count;

@@ -3,6 +3,7 @@
 // line writes for the same markup, and callbacks that stop the conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -294,15 +295,22 @@ void expect_same_as_the_command_line(const tintweave::testing::example& e, bool 
     }
   }
   ASSERT_EQ(flat.size(), listed.size()) << e.heading;
-  for (size_t i = 0; i < flat.size(); ++i) {
-    EXPECT_EQ(listed[i]["severity"].text, severity_text(flat[i]->severity)) << e.heading;
-    EXPECT_EQ(listed[i]["message"].text, flat[i]->message) << e.heading;
-    EXPECT_EQ(listed[i]["offset"].number, static_cast<double>(flat[i]->position.utf16_offset)) << e.heading;
-    EXPECT_EQ(listed[i]["line"].number, static_cast<double>(flat[i]->position.line)) << e.heading;
-    EXPECT_EQ(listed[i]["column"].number, static_cast<double>(flat[i]->position.column)) << e.heading;
+  // The command line lists them in position order, lint notes among the
+  // warning's own; here the warning's notes hang from it: each listed one is
+  // looked up.
+  for (const auto& item : listed) {
+    const auto same = std::find_if(flat.begin(), flat.end(), [&item](const tw_diagnostic* d) {
+      return d != nullptr && item["severity"].text == severity_text(d->severity) &&
+             item["message"].text == d->message &&
+             item["offset"].number == static_cast<double>(d->position.utf16_offset) &&
+             item["line"].number == static_cast<double>(d->position.line) &&
+             item["column"].number == static_cast<double>(d->position.column);
+    });
+    ASSERT_NE(same, flat.end()) << e.heading << ": " << item["message"].text;
     const wide_string wide = from_utf8(e.markup);
-    EXPECT_EQ(e.markup.substr(0, flat[i]->position.utf8_offset),
-              to_utf8(wide.substr(0, flat[i]->position.utf16_offset)));
+    EXPECT_EQ(e.markup.substr(0, (*same)->position.utf8_offset),
+              to_utf8(wide.substr(0, (*same)->position.utf16_offset)));
+    *same = nullptr;
   }
   EXPECT_EQ((*json)["stop"]["offset"].number, static_cast<double>(got.result->stop.utf16_offset)) << e.heading;
   EXPECT_EQ((*json)["full"].boolean, got.result->full != 0) << e.heading;
