@@ -15,7 +15,15 @@ PROGRAM = os.environ["TINTWEAVE_PROGRAM"]
 SOURCES = os.environ["TINTWEAVE_SOURCES"]
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-EXTENSIONS = {"rtf": "rtf", "html": "html", "text": "txt"}
+# format, convert()'s options, the command line's options and file extension
+CASES = [
+    ("rtf", {}, [], "rtf"),
+    ("html", {}, [], "html"),
+    ("html", {"fragment": True}, ["--fragment"], "html"),
+    ("text", {"line_end": "lf"}, [], "txt"),
+    ("json", {"name": "<stdin>"}, [], "json"),
+    ("json", {"name": "<stdin>", "lint": True}, ["--lint"], "json"),
+]
 
 
 def corpus():
@@ -23,10 +31,10 @@ def corpus():
     return [os.path.join(folder, name) for name in sorted(os.listdir(folder))]
 
 
-def cli(markup_bytes, tmp_path, extension):
+def cli(markup_bytes, tmp_path, extension, options=()):
     """The command line's document and console for markup on its standard input."""
     out = tmp_path / ("out." + extension)
-    run = subprocess.run([PROGRAM, "-", "-o", str(out)], input=markup_bytes, capture_output=True)
+    run = subprocess.run([PROGRAM, *options, "-", "-o", str(out)], input=markup_bytes, capture_output=True)
     return run.returncode, out.read_bytes().decode("utf-8") if out.exists() else None, run.stdout.decode("utf-8")
 
 
@@ -38,18 +46,16 @@ def test_outputs_and_console_equal_the_command_line(path, tmp_path):
         markup = data.decode("utf-8")
     except UnicodeDecodeError:
         pytest.skip("not UTF-8: the command line refuses it")
-    for format, extension in EXTENSIONS.items():
-        status, expected, console = cli(data, tmp_path, extension)
+    for format, options, cli_options, extension in CASES:
+        label = "%s %s" % (format, options)
+        status, expected, console = cli(data, tmp_path, extension, cli_options)
         if status == 2:
             pytest.skip("the command line refuses it")
-        if format == "rtf":
-            # The command line titles the document after its input; the library gives no title.
-            expected = expected.replace("{\\info{\\title Tintweave}}", "", 1)
         pieces = []
-        assert tintweave.convert(markup, format, report=pieces.append) == expected, format
-        assert "".join(pieces) == console, format
+        assert tintweave.convert(markup, format, report=pieces.append, **options) == expected, label
+        assert "".join(pieces) == console, label
         # bytes of UTF-8 and a str give the same document
-        assert tintweave.convert(data, format) == expected, format
+        assert tintweave.convert(data, format, **options) == expected, label
 
 
 @pytest.mark.parametrize(
@@ -81,7 +87,8 @@ def test_matched_in_full_and_not_at_all():
 def test_refusals_raise_with_the_library_message():
     with pytest.raises(tintweave.TintweaveError, match=r"^invalid UTF-8 at byte 3$") as raised:
         tintweave.convert(b"abc\xff<b>", "rtf")
-    assert raised.value.offset == 3 and raised.value.status == 2
+    assert raised.value.status == 2
+    assert (raised.value.position.utf8, raised.value.position.index, raised.value.position.column) == (3, 3, 4)
     with pytest.raises(ValueError, match="unknown format 'pdf'"):
         tintweave.convert("x", "pdf")
     with pytest.raises(TypeError):
@@ -94,12 +101,45 @@ def test_format_names_in_any_case_and_lone_surrogates():
     assert tintweave.convert("a\ud800b", "text") == "a\ufffdb"
 
 
-def test_an_exception_in_the_report_callable_reaches_the_caller():
-    def fail(_piece):
+def test_an_exception_in_the_report_callable_stops_the_conversion_and_reaches_the_caller():
+    calls = []
+
+    def fail(piece):
+        calls.append(piece)
         raise KeyError("stop")
 
     with pytest.raises(KeyError):
-        tintweave.convert("<b>x</b>", report=fail)
+        tintweave.convert("<b>x</b>" * 1000, report=fail)
+    assert len(calls) == 1
+
+
+def test_diagnostics_and_runs_with_places_as_string_indices():
+    markup = "😀\r\n<font color=RED>赤</font><b>x"
+    c = tintweave.convert_with_outcome(markup, "text", lint=True)
+    assert [(d.severity, d.position.index) for d in c.diagnostics] == [("note", 15), ("warning", 27)]
+    warning = c.diagnostics[1]
+    assert markup[warning.position.index:] == "<b>x"
+    assert warning.position.utf8 == len(markup[:27].encode("utf-8"))
+    assert (warning.position.line, warning.position.column) == (2, 25)
+    assert [n.message for n in warning.notes] == ["<b> opened here is never closed"]
+    assert "case-sensitive" in c.diagnostics[0].message
+    found = tintweave.runs(markup)
+    assert [r.text for r in found] == ["😀\n", "赤", "x"]
+    for r in found:
+        assert markup[r.start:r.end].replace("\r\n", "\n") == r.text
+        assert markup.encode("utf-8")[r.start_utf8:r.end_utf8].decode("utf-8").replace("\r\n", "\n") == r.text
+    assert found[1].color == "#000000" and found[2].bold
+
+
+def test_options_title_line_ends_and_the_byte_order_mark():
+    assert "{\\title Mine}" in tintweave.convert("x", title="Mine")
+    assert tintweave.convert("a\nb", "text", line_end="crlf") == "a\r\nb"
+    assert tintweave.convert("\ufeffx", "text") == "x"
+    assert tintweave.convert("\ufeffx", "text", keep_bom=True) == "\ufeffx"
+    with pytest.raises(ValueError):
+        tintweave.convert("x", "text", line_end="cr")
+    with pytest.raises(ValueError):
+        tintweave.convert("x", "rtf", fragment=True)
 
 
 def test_the_readme_runs_as_written():
