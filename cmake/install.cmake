@@ -63,6 +63,7 @@ else()
   # The examples in the development package's own documentation folder, as
   # Debian places them; its name is that package's (packaging.cmake).
   install(FILES ${PROJECT_SOURCE_DIR}/examples/convert.c ${PROJECT_SOURCE_DIR}/examples/convert.cpp
+                ${PROJECT_SOURCE_DIR}/examples/diagnose.c
                 ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtintweave-dev/examples COMPONENT development)
   tintweave_install_man_page(tintweave 1 program)
