@@ -30,6 +30,8 @@ std::string write_as(tw_format format, const richtext::document& doc) {
       return richtext::write_text(doc);
     case TW_FORMAT_ANSI:
       return richtext::write_ansi(doc);
+    default:  // the formats of tw_convert alone, refused before
+      break;
   }
   return {};
 }
@@ -47,7 +49,7 @@ tw_status decode_markup(const char* markup, std::size_t size, wide_string& out, 
 tw_status convert(wide_view markup, tw_format format, tw_write_fn report, void* report_context, char** output,
                   std::size_t* output_size, tw_outcome* outcome) {
   richtext::document doc;
-  convert_serialised(markup, doc, report, report_context, outcome);
+  run_conversion(markup, doc, report, report_context, outcome);
   const std::string bytes = write_as(format, doc);
   // malloc, not new: tw_free is the one way back, and C callers may use
   // sanitizers that pair each allocation with its release.
@@ -68,8 +70,8 @@ tw_status check_convert_arguments(tw_format format, char** output, std::size_t* 
 
 tw_status render(wide_view markup, const tw_rich_edit& target, tw_write_fn report, void* report_context,
                  tw_outcome* outcome) {
-  callback_rich_edit sink(target);
-  convert_serialised(markup, sink, report, report_context, outcome);
+  callback_rich_edit<tw_rich_edit> sink(target);
+  run_conversion(markup, sink, report, report_context, outcome);
   return TW_OK;
 }
 
@@ -134,6 +136,8 @@ const char* tw_status_message(tw_status status) {
       return "out of memory";
     case TW_ERROR_FAILED:
       return "the system refused a resource";
+    case TW_STOPPED:
+      return "stopped by a callback";
   }
   return "unknown status";
 }

@@ -1,25 +1,12 @@
 #include "api/conversion.hpp"
 
-#include <mutex>
-
 #include "api/report_writer.hpp"
 #include "convert/convert_markup.hpp"
 
 namespace tintweave::api {
-namespace {
-
-// Recursive, so that a callback may itself convert on the same thread.
-std::recursive_mutex& conversion_lock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
-}  // namespace
-
-void convert_serialised(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
-                        tw_outcome* outcome) {
+void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
+                    tw_outcome* outcome) {
   report_writer out(report, report_context);
-  const std::lock_guard<std::recursive_mutex> hold(conversion_lock());
   const HHtmlParser::parse_info info = convert_markup(markup, target, out);
   if (outcome) {
     outcome->stop = info.stop;

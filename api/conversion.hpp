@@ -10,10 +10,13 @@ namespace tintweave::api {
 
 // The core's conversion behind the C interface: prints the report and trace
 // through `report` (none when null), renders into `target`, and fills
-// `outcome` when it is not null. One conversion at a time: the grammar keeps
-// the last attribute name between conversions.
-void convert_serialised(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
-                        tw_outcome* outcome);
+// `outcome` when it is not null. Conversions share no state: any number may
+// run at once, on any threads.
+void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome);
+
+// Thrown by a callback wrapper when the caller's callback returns non-zero:
+// the conversion unwinds and returns TW_STOPPED.
+struct stopped_by_caller {};
 
 // UTF-16 units from the C interface as the core's string.
 wide_string to_wide(const std::uint16_t* units, std::size_t length);
@@ -27,6 +30,8 @@ template <class Work>
 tw_status guarded(Work&& work) noexcept {
   try {
     return work();
+  } catch (const stopped_by_caller&) {
+    return TW_STOPPED;
   } catch (const std::bad_alloc&) {
     return TW_ERROR_MEMORY;
   } catch (...) {

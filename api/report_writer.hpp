@@ -9,22 +9,25 @@ namespace tintweave::api {
 
 // The report and trace as UTF-8, handed to the caller's callback in pieces of
 // some kilobytes rather than once per call the core makes; dropped, with
-// formatting skipped, when there is no callback.
+// formatting skipped, when there is no callback. A tw_report_fn's non-zero
+// status stops the conversion (stopped_by_caller).
 class report_writer final : public console_writer {
  public:
   report_writer(tw_write_fn write, void* context) : write_(write), context_(context) {}
+  report_writer(tw_report_fn report, void* context) : report_(report), context_(context) {}
   report_writer(const report_writer&) = delete;
   report_writer& operator=(const report_writer&) = delete;
 
   void write_narrow(std::string_view text) override;
   void write_wide(wide_view text) override;
   void flush() override;
-  bool enabled() const override { return write_ != nullptr; }
+  bool enabled() const override { return write_ != nullptr || report_ != nullptr; }
 
  private:
   void flush_if_full();
 
-  tw_write_fn write_;
+  tw_write_fn write_ = nullptr;
+  tw_report_fn report_ = nullptr;
   void* context_;
   std::string pending_;
 };

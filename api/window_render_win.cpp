@@ -11,7 +11,7 @@ extern "C" tw_status tw_render_window(const uint16_t* markup, size_t length, voi
   return guarded([&] {
     win::CRichEditCtrl control;
     control.Attach(static_cast<HWND>(window));
-    convert_serialised(to_wide(markup, length), control, report, report_context, outcome);
+    run_conversion(to_wide(markup, length), control, report, report_context, outcome);
     return TW_OK;
   });
 }

@@ -188,9 +188,12 @@ std::string yardstick_rtf(wide_view markup) {
           open_word = false;
         } else {
           constexpr char digits[] = "0123456789abcdef";
-          const unsigned char fallback = richtext::detail::rtf_fallback_byte(c, !japanese);
+          const auto written = richtext::detail::written_at(std::u16string_view(r.text).substr(0, end), at);
+          const char16_t u = written.stand_in != 0 ? written.stand_in : c;
+          if (written.stand_in != 0) at += written.units - 1;
+          const unsigned char fallback = richtext::detail::rtf_fallback_byte(u, !japanese);
           out += "\\u";
-          append_number(out, static_cast<std::int16_t>(c));
+          append_number(out, static_cast<std::int16_t>(u));
           out += "\\'";
           out += digits[fallback >> 4];
           out += digits[fallback & 0xF];

@@ -74,6 +74,16 @@ void render_as(const options& o, const richtext::document& doc, const diagnose::
   }
 }
 
+// --preview's text: the terminal rendering, ending with a line break so that
+// the prompt that follows starts a line of its own, but with no blank line
+// after a text that ends with one.
+std::string preview_of(const richtext::document& doc) {
+  constexpr std::string_view break_then_reset = "\n\x1b[0m";
+  std::string shown = richtext::write_ansi(doc);
+  if (shown.ends_with(break_then_reset)) shown.erase(shown.size() - break_then_reset.size(), 1);
+  return shown += '\n';
+}
+
 // Flushes standard output and turns a failed write into the run's failure:
 // one line, except for a closed pipe, which filters leave silently.
 int finish(console_writer& console, int status) {
@@ -99,10 +109,13 @@ int run(const std::vector<std::string>& args) {
     print_error(parsed.error() + " (see 'tintweave --help')");
     return exit_failed;
   }
-  const options& o = *parsed;
+  options o = *parsed;
   console_writer& console = standard_console();
   if (o.help) return finish(console << usage_text(), exit_converted);
   if (o.version) return finish(console << version_text, exit_converted);
+  // A filter's convention: without FILE, standard input, unless a person at
+  // a terminal typed the bare command and would otherwise wait on it.
+  if (!o.input && !o.sample && !standard_input_is_terminal()) o.input = "-";
 
   wide_string markup(sample_document);
   if (o.input) {
@@ -116,7 +129,7 @@ int run(const std::vector<std::string>& args) {
 
   // Check the output file before printing anything, so a bad path fails
   // cleanly; it is written only after the conversion.
-  const bool to_stdout = o.output && *o.output == "-";
+  const bool to_stdout = document_to_standard_output(o);
   std::optional<output_target> target;
   if (o.output && !to_stdout) {
     auto checked = output_target::check(*o.output);
@@ -128,7 +141,8 @@ int run(const std::vector<std::string>& args) {
   }
 
   null_console quiet;
-  console_writer& out = o.quiet ? static_cast<console_writer&>(quiet) : console;
+  // The document on standard output stands alone there, as a filter's does.
+  console_writer& out = o.quiet || to_stdout ? static_cast<console_writer&>(quiet) : console;
   richtext::document doc;
   // The text is at most the markup's, so it never regrows, which would hold
   // it twice for a moment; room it does not fill is never touched.
@@ -153,10 +167,12 @@ int run(const std::vector<std::string>& args) {
     const auto produce = [&](const byte_sink& sink) { render_as(o, doc, table, sink); };
     if (to_stdout) {
       produce([&console](std::string_view piece) { console << piece; });
-    } else if (const done written = target->write(produce); !written) {
-      console.flush();
-      print_error(written.error());
-      return exit_failed;
+    } else {
+      console.flush();  // the file may be standard output itself (/dev/stdout)
+      if (const done written = target->write(produce); !written) {
+        print_error(written.error());
+        return exit_failed;
+      }
     }
   }
   if (o.copy) {
@@ -166,12 +182,13 @@ int run(const std::vector<std::string>& args) {
       return exit_failed;
     }
   }
-  if (o.preview) console << richtext::write_ansi(doc);
-  const int status = finish(console, o.strict && (!info.full || found.lint_notes > 0) ? exit_not_full : exit_converted);
+  if (o.preview) console << preview_of(doc);
+  const int status =
+      finish(console, o.strict && (!info.full || !found.lint_notes.empty()) ? exit_not_full : exit_converted);
 
-  // After the conversion's output: lint notes, then the warning and its notes unless silenced.
-  auto& shown = found.diagnostics;
-  if (o.no_warnings) shown.resize(found.lint_notes);
+  // After the conversion's output: the lint notes and the warning with its
+  // notes, in position order; -w leaves the lint notes alone.
+  const auto& shown = o.no_warnings ? found.lint_notes : found.diagnostics;
   if (!shown.empty()) {
     write_standard_error(
         diagnose::format_diagnostics(markup, shown, shown_name(input_name(o)), standard_error_takes_colour()));

@@ -8,22 +8,27 @@
 namespace tintweave::cli {
 namespace {
 
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+// In any case, as extensions are.
 std::optional<output_format> format_named(std::string_view name) {
-  if (name == "rtf") return output_format::rtf;
-  if (name == "html") return output_format::html;
-  if (name == "text" || name == "txt") return output_format::text;
-  if (name == "ansi") return output_format::ansi;
-  if (name == "json") return output_format::json;
+  const std::string lower = ascii_lower(name);
+  if (lower == "rtf") return output_format::rtf;
+  if (lower == "html") return output_format::html;
+  if (lower == "text" || lower == "txt") return output_format::text;
+  if (lower == "ansi") return output_format::ansi;
+  if (lower == "json") return output_format::json;
   return std::nullopt;
 }
 
 std::string lower_extension(const std::string& path) {
-  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
-  const std::u8string ext = p.extension().u8string();
-  std::string lower(ext.begin(), ext.end());
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
+  const std::u8string ext = std::filesystem::path(std::u8string(path.begin(), path.end())).extension().u8string();
+  return ascii_lower(std::string(ext.begin(), ext.end()));
 }
 
 // A flag's row: sets one member.
@@ -68,15 +73,19 @@ std::string spelled(const option_row& s, bool as_short) {
 
 const std::vector<option_row> option_table = {
     {'o', "output", "P",
-     "also write the rendered rich text to P ('-' = standard\n"
-     "output); the format follows the extension: .rtf .html\n"
-     ".htm .txt .json; standard output gets RTF unless -f says",
+     "also write the rendered rich text to P; the format follows\n"
+     "the extension: .rtf .html .htm .txt .json; '-' is standard\n"
+     "output, which then carries the document alone (RTF unless\n"
+     "-f says; no report, no trace)",
      set_output},
     {'f', "format", "F",
-     "rtf | html | text | ansi | json (overrides the extension);\n"
-     "json: the text runs with their formatting and their place\n"
-     "in the markup, the stop point and the diagnostics",
+     "rtf | html | text | ansi | json, in any case (overrides\n"
+     "the extension; without -o, to standard output); json: the\n"
+     "text runs with their formatting and their place in the\n"
+     "markup, the stop point and the diagnostics",
      set_format},
+    {'t', "to", "F", "the same as -f", set_format},
+    {'\0', "sample", "", "convert the built-in sample document", set_flag<&options::sample>},
     {'\0', "fragment", "",
      "with HTML output: only the content, without the page\n"
      "around it (for pasting into a template)",
@@ -97,7 +106,8 @@ const std::vector<option_row> option_table = {
     {'\0', "lint", "",
      "also note on standard error what the markup accepts but\n"
      "its writer most likely did not mean (a colour in capitals,\n"
-     "#fff, an end tag of another name, an unknown element, ...)",
+     "#fff, an end tag of another name, an unknown element, an\n"
+     "entity such as &amp;, a whole HTML page, ...)",
      set_flag<&options::lint>},
     {'\0', "copy", "",
      "also put the rendered text on the clipboard: RTF, HTML\n"
@@ -167,8 +177,13 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
     }
   }
   if (o.help || o.version) return o;
-  if (o.format != output_format::none && !o.output) {
-    return failure{"--format needs --output (use '-o -' for standard output)"};
+  if (o.sample && o.input) {
+    return failure{"--sample and the file '" + shown_name(*o.input) + "': convert one or the other"};
+  }
+  if (o.format != output_format::none && !o.output) o.output = "-";
+  if (document_to_standard_output(o) && (o.dump_tree || o.preview)) {
+    return failure{std::string(o.dump_tree ? "--tree" : "--preview") +
+                   " prints on standard output, which carries the document: write it with -o FILE"};
   }
   if (o.output && resolve_format(o) == output_format::none) {
     return failure{"cannot tell the format of '" + shown_name(*o.output) + "' from its extension: use --format"};
@@ -200,7 +215,8 @@ const std::string& usage_text() {
         "rendering trace.\n"
         "\n"
         "  FILE             markup: UTF-8 (BOM optional) or UTF-16 LE/BE with BOM;\n"
-        "                   '-' reads standard input; without FILE the built-in\n"
+        "                   '-' reads standard input, and so does no FILE unless\n"
+        "                   standard input is a terminal: then the built-in\n"
         "                   sample document is converted\n";
     constexpr std::size_t column = 19;
     for (const option_row& s : option_table) {
@@ -224,7 +240,8 @@ const std::string& usage_text() {
     t += "\n"
          "Diagnostics go to standard error as FILE:LINE:COLUMN: warning: or note:\n"
          "with the source line and a caret; in colour on a terminal unless\n"
-         "NO_COLOR is set. FILE is <stdin> for '-' and <sample> without FILE.\n"
+         "NO_COLOR is set or TERM is dumb. FILE is <stdin> for standard input and\n"
+         "<sample> for the sample.\n"
          "\n"
          "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
          "2 failed: a usage error, unreadable input, or output that could not be\n"

@@ -12,9 +12,10 @@ namespace tintweave::cli {
 enum class output_format { none, rtf, html, text, ansi, json };
 
 struct options {
-  std::optional<std::string> input;            // a path, "-" for standard input, or none for the sample
+  std::optional<std::string> input;            // a path, "-" for standard input, or none (see run)
   std::optional<std::string> output;           // a path, or "-" for standard output
   output_format format = output_format::none;  // none: from the output's extension
+  bool sample = false;                         // the built-in sample, whatever standard input is
   bool quiet = false;
   bool strict = false;
   bool dump_tree = false;
@@ -41,8 +42,12 @@ extern const std::vector<option_row> option_table;
 
 // Reads the command line as the usual tools do: `--name=value`, `--name value`,
 // `-x value`, `-xvalue`, bundled flags (`-qo out.rtf`), `--` ends the options,
-// and `-` is an operand (standard input). A value is never empty.
+// and `-` is an operand (standard input). A value is never empty. A format
+// without an output means standard output.
 outcome<options> parse_options(const std::vector<std::string>& args);
+
+// Whether the document goes to standard output, which then carries it alone.
+inline bool document_to_standard_output(const options& o) { return o.output && *o.output == "-"; }
 
 // The format written to `-o`: --format if given, else by the output's
 // extension; RTF for standard output. none when nothing decides.

@@ -23,8 +23,15 @@ using byte_sink = std::function<void(std::string_view)>;
 //   them;
 // - a symbolic link is followed: its target is replaced, the link stays;
 // - a file with several hard links, or one in a directory we may not write,
-//   is rewritten in place once the bytes are complete, so it stays one file;
-// - anything else (a FIFO, a terminal, /dev/null) is written directly.
+//   is rewritten in place once the bytes are complete, so it stays one file,
+//   and only once the space they need is known to be there: it ends whole
+//   or as it was;
+// - a path that names one of our open descriptors (/dev/stdout, /dev/fd/N,
+//   the very file that standard output or error is open on) is written as
+//   that stream, where the caller left it (appended, after the report);
+// - anything else that is not a regular file (a FIFO, a terminal, a device,
+//   a socket; on Windows CON, NUL, COM1...) is written directly, never
+//   replaced.
 class output_target {
  public:
   // Checks, before anything is printed, that `path` can be written; creates
@@ -32,9 +39,10 @@ class output_target {
   static outcome<output_target> check(const std::string& path);
 
   // Writes what `produce` hands to its sink, as described above: a file that
-  // is replaced takes the pieces as they come, so the whole need never be in
-  // memory; one written in place takes them once they are all made. If
-  // `produce` throws, the file is left as it was and the exception passes on.
+  // is replaced, a stream and (on POSIX) a FIFO, device or socket take the
+  // pieces as they come, so the whole need never be in memory; a file
+  // written in place takes them once they are all made. If `produce`
+  // throws, a regular file is left as it was and the exception passes on.
   done write(const std::function<void(const byte_sink&)>& produce) const;
   done write(std::string_view bytes) const {
     return write([bytes](const byte_sink& sink) { sink(bytes); });
@@ -48,12 +56,27 @@ class output_target {
   std::string path_;  // as the user gave it
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove a temporary that is being written
-// before the process ends by them, and turns a closed pipe on standard output
-// into a write error instead of a silent death. Call once at start.
+// Makes every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGUSR1, SIGALRM...) remove a temporary that is being written
+// before it does, and turns a closed pipe and a file size limit into write
+// errors (EPIPE, EFBIG) instead of a silent death. Call once at start.
 void prepare_signals();
 
 namespace detail {
+
+#ifndef _WIN32
+// Rewrites the regular file open on `fd` with `bytes`, keeping its inode:
+// the space is reserved (posix_fallocate, or with `reserve` false or where
+// that is not supported, by writing the growth first) before any old byte
+// changes, so a full disk or a size limit leaves it as it was. 0, or the
+// errno that stopped it. Exposed for tests.
+int rewrite_in_place(int fd, std::string_view bytes, bool reserve = true);
+#else
+// Whether `path` ends in a name that Windows takes for a device in any
+// folder: CON, NUL, AUX, PRN, COM1-9, LPT1-9, in any case, with or without an
+// extension. Exposed for tests.
+bool names_a_device(const std::string& path);
+#endif
 
 // A temporary beside `target` that takes the bytes as they are made and is
 // renamed over the target once they are complete; removed unless committed,

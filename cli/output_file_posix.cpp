@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "cli/output_file.hpp"
 #include "cli/shown_name.hpp"
@@ -91,18 +95,87 @@ class descriptor {
   int fd_;
 };
 
-// Writes an existing file through its own inode: FIFOs, devices, and files
-// that must stay the one file they are (hard links, unwritable directory).
-done write_in_place(const std::string& shown, const std::string& path, std::string_view bytes, bool regular) {
-  descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(shown, "cannot write", errno);
-  if (int error = write_all(fd.get(), bytes)) return fail(shown, "cannot write", error);
-  if (regular) {
-    if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return fail(shown, "cannot write", errno);
-    if (::fsync(fd.get()) != 0) return fail(shown, "cannot write", errno);
+// Opens what is not a regular file for writing: a socket by connecting to
+// it, anything else (FIFO, terminal, device) as a file. A descriptor, or -1
+// with errno set.
+int open_directly(const std::string& path, const struct stat& st) {
+  if (!S_ISSOCK(st.st_mode)) return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
   }
-  if (int error = fd.close()) return fail(shown, "cannot write", error);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+// The number of the open descriptor that `path` names: /dev/stdout and its
+// kin and /dev/fd/N or /proc/self/fd/N by their names, whether N is open or
+// not; otherwise the standard stream open for writing on the very file that
+// `path` resolves to. -1 when it names none.
+int named_descriptor(const std::string& path) {
+  const std::string_view name(path);
+  if (name == "/dev/stdin") return STDIN_FILENO;
+  if (name == "/dev/stdout") return STDOUT_FILENO;
+  if (name == "/dev/stderr") return STDERR_FILENO;
+  const std::string own_proc = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+                                  std::string_view("/proc/thread-self/fd/"), std::string_view(own_proc)}) {
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return -1;
+    }
+    return std::stoi(std::string(digits));
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+    struct stat stream;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &stream) == 0 && stream.st_dev == st.st_dev &&
+        stream.st_ino == st.st_ino) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// 0 when `fd` is open for writing; else the error a write would meet.
+int writable_descriptor(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1) return errno;
+  return (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+}
+
+// Hands the pieces to `fd` as they come; after a failed write the rest is
+// dropped and the failure reported.
+done stream_to(int fd, const std::string& shown, const std::function<void(const byte_sink&)>& produce) {
+  int error = 0;
+  produce([fd, &error](std::string_view piece) {
+    if (error == 0) error = write_all(fd, piece);
+  });
+  if (error != 0) return fail(shown, "cannot write", error);
   return std::monostate{};
+}
+
+int pwrite_all(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return 0;
 }
 
 // A name no other run can hold, short so any valid target name works.
@@ -114,28 +187,48 @@ std::string temporary_name(const std::string& directory) {
   return name;
 }
 
+// Every signal whose default action ends the process and that a handler
+// may catch. SIGPIPE and SIGXFSZ are not among them: they are ignored, so
+// that the write fails (EPIPE, EFBIG) and the run reports it.
+std::vector<int> ending_signals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE, SIGSEGV,
+                              SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGVTALRM, SIGPROF};
+#ifdef __linux__
+  signals.insert(signals.end(), {SIGSTKFLT, SIGPOLL, SIGPWR});
+#endif
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+  return signals;
+}
+
 }  // namespace
 
 void prepare_signals() {
-  // A closed pipe becomes EPIPE on the write, so the run can finish the
-  // output file and leave with a status, rather than die mid-way.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, nullptr);
+  for (int signal : {SIGPIPE, SIGXFSZ}) ::sigaction(signal, &ignore, nullptr);
   struct sigaction action {};
   action.sa_handler = remove_temporary_and_die;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : ending_signals()) {
     struct sigaction old {};
-    // A signal the caller ignores (nohup, a background job) stays ignored.
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    // A signal the caller ignores (nohup, a background job) stays ignored;
+    // one that a sanitizer or debugger already catches keeps its handler.
+    if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) {
+      continue;
+    }
     ::sigaction(signal, &action, nullptr);
   }
 }
 
 outcome<output_target> output_target::check(const std::string& path) {
   const std::string shown = shown_name(path);
+  if (const int fd = named_descriptor(path); fd >= 0) {
+    if (const int error = writable_descriptor(fd)) return fail(shown, "cannot write", error);
+    return output_target(path);
+  }
   int error = 0;
   const std::string target = follow_links(path, error);
   if (error != 0) return fail(shown, "cannot write", error);
@@ -155,18 +248,34 @@ outcome<output_target> output_target::check(const std::string& path) {
 
 done output_target::write(const std::function<void(const byte_sink&)>& produce) const {
   const std::string shown = shown_name(path_);
+  // A stream of ours is written as the caller set it up: at its offset, or
+  // appended, after what the run has printed there.
+  if (const int fd = named_descriptor(path_); fd >= 0) {
+    if (const int error = writable_descriptor(fd)) return fail(shown, "cannot write", error);
+    return stream_to(fd, shown, produce);
+  }
   int error = 0;
   const std::string target = follow_links(path_, error);
   if (error != 0) return fail(shown, "cannot write", error);
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
-  const bool in_place =
-      exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0);
-  if (in_place) {
+  if (exists && !S_ISREG(st.st_mode)) {
+    descriptor fd(open_directly(target, st));
+    if (fd.get() < 0) return fail(shown, "cannot write", errno);
+    if (done written = stream_to(fd.get(), shown, produce); !written) return written;
+    if (const int closed = fd.close()) return fail(shown, "cannot write", closed);
+    return std::monostate{};
+  }
+  // A file that must stay the one file it is.
+  if (exists && (st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0)) {
     std::string bytes;
     produce([&bytes](std::string_view piece) { bytes += piece; });
-    return write_in_place(shown, target, bytes, S_ISREG(st.st_mode));
+    descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return fail(shown, "cannot write", errno);
+    if (const int failed = detail::rewrite_in_place(fd.get(), bytes)) return fail(shown, "cannot write", failed);
+    if (const int closed = fd.close()) return fail(shown, "cannot write", closed);
+    return std::monostate{};
   }
   auto staged = detail::staged_file::create(shown, target);
   if (!staged) return failure{staged.error()};
@@ -175,6 +284,42 @@ done output_target::write(const std::function<void(const byte_sink&)>& produce) 
 }
 
 namespace detail {
+
+int rewrite_in_place(int fd, std::string_view bytes, bool reserve) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  const off_t old_size = st.st_size;
+  const auto new_size = static_cast<off_t>(bytes.size());
+  // The space first: writing over bytes already on the disk needs none, but
+  // holes and growth do, and a full disk must be met before any old byte
+  // changes.
+  int error = EOPNOTSUPP;
+  if (reserve && new_size > 0) {
+    do error = ::posix_fallocate(fd, 0, new_size);
+    while (error == EINTR);
+  }
+  std::string_view head = bytes;
+  if (error == EOPNOTSUPP || error == ENOSYS || new_size == 0) {
+    // No way to reserve (some network and copy-on-write file systems): the
+    // part beyond the old end is written first, where it changes nothing
+    // if it does not fit; the rest goes over blocks that hold old bytes.
+    error = 0;
+    if (new_size > old_size) {
+      error = pwrite_all(fd, bytes.substr(static_cast<std::size_t>(old_size)), old_size);
+      head = bytes.substr(0, static_cast<std::size_t>(old_size));
+    }
+  }
+  if (error != 0) {
+    // A failed reservation may have grown the file; the old bytes are as
+    // they were.
+    if (::fstat(fd, &st) == 0 && st.st_size != old_size) (void)::ftruncate(fd, old_size);
+    return error;
+  }
+  if (const int failed = pwrite_all(fd, head, 0)) return failed;
+  if (::ftruncate(fd, new_size) != 0) return errno;
+  if (::fsync(fd) != 0) return errno;
+  return 0;
+}
 
 outcome<staged_file> staged_file::create(const std::string& shown, const std::string& target) {
   struct stat st;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 
 #include "cli/output_file.hpp"
@@ -57,12 +58,71 @@ bool write_all(HANDLE h, std::string_view bytes) {
   return true;
 }
 
+// A console takes UTF-16 through WriteConsoleW, so no character depends on
+// its code page; any other device takes the bytes.
+bool write_to_device(HANDLE h, std::string_view bytes) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(h, &mode)) return write_all(h, bytes);
+  std::string carry;
+  wide_string text;
+  decode_utf8_for_display(carry, bytes, text);
+  DWORD written = 0;
+  for (wide_view left = text; !left.empty(); left.remove_prefix(written)) {
+    // In pieces that never split a surrogate pair between two calls.
+    const DWORD chunk = static_cast<DWORD>(whole_characters(left, 8192));
+    if (!WriteConsoleW(h, left.data(), chunk, &written, nullptr) || written == 0) return false;
+  }
+  return true;
+}
+
+wchar_t ascii_upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+}  // namespace
+
+namespace detail {
+
+bool names_a_device(const std::string& path) {
+  const std::wstring whole = wide(path);
+  const auto start = whole.find_last_of(L"/\\:");
+  std::wstring name = whole.substr(start == std::wstring::npos ? 0 : start + 1);
+  // Windows drops the extension, and spaces before it, from such a name:
+  // "nul.txt" and "CON .rtf" are the devices too, in any folder.
+  name.resize(std::min(name.size(), name.find(L'.')));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = ascii_upper(c);
+  if (name == L"CON" || name == L"NUL" || name == L"AUX" || name == L"PRN" || name == L"CONIN$" || name == L"CONOUT$") {
+    return true;
+  }
+  // COM1-COM9 and LPT1-LPT9, with ¹ ² ³ for 1 2 3 as well.
+  const bool numbered = name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0);
+  const wchar_t digit = numbered ? name[3] : L'\0';
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+}  // namespace detail
+
+namespace {
+
+// Writes the device that `path` names with the bytes once they are all made.
+done write_device(const std::string& shown, const std::wstring& path,
+                  const std::function<void(const byte_sink&)>& produce) {
+  std::string bytes;
+  produce([&bytes](std::string_view piece) { bytes += piece; });
+  handle device{CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (device.h == INVALID_HANDLE_VALUE) return fail(shown, "cannot write", GetLastError());
+  if (!write_to_device(device.h, bytes)) return fail(shown, "cannot write", GetLastError());
+  return std::monostate{};
+}
+
 }  // namespace
 
 void prepare_signals() { SetConsoleCtrlHandler(remove_temporary, TRUE); }
 
 outcome<output_target> output_target::check(const std::string& path) {
   const std::string shown = shown_name(path);
+  // A device exists in every folder, whether that folder does or not.
+  if (detail::names_a_device(path)) return output_target(path);
   const std::wstring target = wide(path);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -80,9 +140,11 @@ outcome<output_target> output_target::check(const std::string& path) {
 done output_target::write(const std::function<void(const byte_sink&)>& produce) const {
   const std::string shown = shown_name(path_);
   const std::wstring target = wide(path_);
+  // Never replaced through a temporary: a device cannot be renamed over.
+  if (detail::names_a_device(path_)) return write_device(shown, target, produce);
   {
-    // Devices (NUL, CON) and files with several links are written as they
-    // are, once the bytes are complete.
+    // Other devices (\\.\COM10, pipes) and files with several links are
+    // written as they are, once the bytes are complete.
     handle existing{CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (existing.h != INVALID_HANDLE_VALUE) {

@@ -1,16 +1,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "cli/standard_error.hpp"
 
 namespace tintweave::cli {
 
-bool standard_error_takes_colour() {
-  const char* no_color = std::getenv("NO_COLOR");
-  return ::isatty(STDERR_FILENO) == 1 && (no_color == nullptr || *no_color == '\0');
-}
+bool standard_error_takes_colour() { return ::isatty(STDERR_FILENO) == 1 && !environment_refuses_colour(); }
 
 void write_standard_error(std::string_view text) {
   while (!text.empty()) {

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "cli/standard_error.hpp"
 #include "text/utf.hpp"
 
@@ -18,8 +16,7 @@ bool is_console(HANDLE handle) {
 }  // namespace
 
 bool standard_error_takes_colour() {
-  const char* no_color = std::getenv("NO_COLOR");
-  if (no_color != nullptr && *no_color != '\0') return false;
+  if (environment_refuses_colour()) return false;
   const HANDLE handle = error_handle();
   DWORD mode = 0;
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;

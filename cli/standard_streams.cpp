@@ -1,6 +1,8 @@
 #include "cli/standard_streams.hpp"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -20,6 +22,18 @@ void guard_standard_streams() {
       ::close(held);
     }
   }
+#endif
+}
+
+bool standard_input_is_terminal() {
+#ifdef _WIN32
+  // _isatty is true for the null device too: only a console has a console mode.
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle, &mode) != 0;
+#else
+  return ::isatty(STDIN_FILENO) == 1;
 #endif
 }
 

@@ -8,4 +8,8 @@ namespace tintweave::cli {
 // land inside the output file. Call once at start, before opening anything.
 void guard_standard_streams();
 
+// Whether standard input is a terminal (on Windows, a console): a person
+// typing, not a pipe, a file or the null device.
+bool standard_input_is_terminal();
+
 }  // namespace tintweave::cli

@@ -11,7 +11,7 @@ namespace tintweave::clipboard {
 // that word processors (RTF), web mail and note apps (HTML) and everything
 // else (plain text) read. All UTF-8 but the RTF, which is pure ASCII.
 struct rich_copy {
-  std::string rtf;
+  std::string rtf;            // without the \par that ends a file: a paste would take it for a break
   std::string html_fragment;  // markup for inside a <body>, without the page around it
   std::string text;           // line breaks as the platform writes them
 };

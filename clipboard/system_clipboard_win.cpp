@@ -37,7 +37,8 @@ struct open_clipboard {
 
 }  // namespace
 
-bool put_on_clipboard(const rich_copy& copy, std::string& error) {
+// OpenClipboard never waits for another program, so there is no time to limit.
+bool put_on_clipboard(const rich_copy& copy, std::string& error, std::chrono::milliseconds) {
   open_clipboard clipboard;
   if (!clipboard.opened || !::EmptyClipboard()) {
     error = "the clipboard is in use by another program";

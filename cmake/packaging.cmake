@@ -33,6 +33,7 @@ else()
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   # Debian runs ldconfig through this trigger rather than from scripts.
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop-ldconfig-scripts.cmake)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtintweave-dev)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 
@@ -52,10 +53,12 @@ else()
   string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
     "HTML-like markup to formatted rich text - development files\n" ${about_markup} "\n"
     ".\n"
-    "This package holds the C and C++ headers, the static library, and the\n"
-    "CMake and pkg-config files to build programs with libtintweave.")
+    "This package holds the C and C++ headers, the static library, the CMake\n"
+    "and pkg-config files to build programs with libtintweave, its manual\n"
+    "page tintweave(3) and example programs.")
 
-  # Debian's own documents in each package: the copyright file and a changelog.
+  # Debian's own documents in each package: the copyright file, a changelog
+  # and lintian's overrides.
   option(TINTWEAVE_DEBIAN_DOCUMENTS "Install the Debian packages' copyright and changelog files" OFF)
   if(TINTWEAVE_DEBIAN_DOCUMENTS)
     string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -66,7 +69,11 @@ else()
       set(DEBIAN_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
       set(DEBIAN_MAINTAINER ${CPACK_DEBIAN_PACKAGE_MAINTAINER})
       set(DEBIAN_DATE ${changelog_date})
+      set(DEBIAN_PACKAGE ${package})
       configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${package_dir}/changelog.Debian @ONLY)
+      configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides.in ${package_dir}/overrides/${package} @ONLY)
+      install(FILES ${package_dir}/overrides/${package}
+              DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
       execute_process(COMMAND gzip -9 -n -f ${package_dir}/changelog.Debian COMMAND_ERROR_IS_FATAL ANY)
       install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${package_dir}/changelog.Debian.gz
               DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})

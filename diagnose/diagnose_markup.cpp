@@ -1,5 +1,6 @@
 #include "diagnose/diagnose_markup.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "diagnose/lint.hpp"
@@ -34,12 +35,25 @@ diagnosis diagnose_markup(wide_view markup, const HHtmlParser::parse_info& info,
   diagnosis out;
   collector sink(markup, options, out.text_sources);
   out.scan = scan_markup(markup, &sink);
-  if (sink.lint()) {
-    out.diagnostics = sink.lint()->notes();
-    out.lint_notes = out.diagnostics.size();
+  if (sink.lint()) out.lint_notes = sink.lint()->notes();
+  if (info.full) {
+    out.diagnostics = out.lint_notes;
+    return out;
   }
-  if (!info.full) {
-    for (auto& d : explain_stop(markup, info.stop, out.scan)) out.diagnostics.push_back(std::move(d));
+  std::vector<diagnostic> lint = out.lint_notes;
+  if (const auto mismatch = explained_mismatch(info.stop, out.scan)) {
+    // The only lint note at an end tag's name is the one on its mismatch.
+    std::erase_if(lint, [&](const diagnostic& d) { return d.offset == mismatch->end_name.offset; });
+  }
+  const std::vector<diagnostic> stop = explain_stop(markup, info.stop, out.scan);
+  out.diagnostics.reserve(stop.size() + lint.size());
+  // The warning's notes follow it even where they point before it, as
+  // explain_stop orders them; a lint note at the warning's place comes first,
+  // so that nothing comes between the warning and its notes there.
+  for (std::size_t s = 0, l = 0; s < stop.size() || l < lint.size();) {
+    const bool warning_first =
+        l == lint.size() || (s < stop.size() && std::max(stop[s].offset, info.stop) < lint[l].offset);
+    out.diagnostics.push_back(warning_first ? stop[s++] : lint[l++]);
   }
   return out;
 }

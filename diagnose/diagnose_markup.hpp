@@ -15,10 +15,14 @@ struct diagnosis_options {
 };
 
 struct diagnosis {
-  // The lint notes in text order, then, for a text not matched in full, the
-  // warning at the stop point and its notes.
+  // In position order: the lint notes and, for a text not matched in full,
+  // the warning at the stop point and its notes (the warning's notes that
+  // point before it right after it, lint notes at its place before it). A
+  // lint note that a note of the warning repeats, the same cause at the same
+  // tag, is left out.
   std::vector<diagnostic> diagnostics;
-  std::size_t lint_notes = 0;
+  // The lint notes alone, in position order: what is shown without the warning.
+  std::vector<diagnostic> lint_notes;
   // Each text run ("bare-element" and "content" match) in the order the
   // grammar reports them, which is the order rendering inserts them.
   std::vector<span> text_sources;

@@ -21,6 +21,9 @@ struct diagnostic {
 
 const char* severity_name(severity level);
 
+// The order diagnostics are shown in: by their place in the markup.
+inline bool before_in_markup(const diagnostic& a, const diagnostic& b) { return a.offset < b.offset; }
+
 // The locations of all `list`'s offsets, in one pass over `markup` whatever their order.
 std::vector<source_location> locate_all(wide_view markup, const std::vector<diagnostic>& list);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/visible_text.hpp"
+
 namespace tintweave::diagnose {
 namespace {
 
@@ -52,8 +54,7 @@ int display_width(char32_t c) {
 }
 
 bool shown_as_code(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF ||
-         (c >= 0xD800 && c <= 0xDFFF);
+  return is_hidden_in_messages(c) || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF);
 }
 
 }  // namespace tintweave::diagnose

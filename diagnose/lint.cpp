@@ -1,8 +1,12 @@
 #include "diagnose/lint.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 
 #include "diagnose/source_excerpt.hpp"
+#include "markup/white_space.hpp"
 
 namespace tintweave::diagnose {
 namespace {
@@ -11,6 +15,10 @@ constexpr std::array<wide_view, 5> element_names{u"font", u"s", u"b", u"i", u"u"
 constexpr std::array<wide_view, 16> colour_names{u"black", u"gray", u"silver", u"white",   u"red",    u"yellow",
                                                  u"lime",  u"aqua", u"blue",   u"fuchsia", u"maroon", u"olive",
                                                  u"green", u"teal", u"navy",   u"purple"};
+
+// Tags that only a whole page has, in lower case.
+constexpr std::array<wide_view, 4> page_names{u"!doctype", u"html", u"head", u"body"};
+constexpr std::size_t longest_page_name = 8;
 
 bool is_element(wide_view name) {
   for (const wide_view e : element_names) {
@@ -37,8 +45,75 @@ wide_view in_other_case(const std::array<wide_view, N>& names, wide_view name) {
   return {};
 }
 
-bool is_hex_digit(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool is_hex_digit(char16_t c) { return is_digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+bool is_page_name(wide_view name) { return !in_other_case(page_names, name).empty(); }
+
+// The name of the first tag that only a whole HTML page has, in any case,
+// wherever it stands: matching may stop before it (a page's "<!DOCTYPE html>"
+// stops it at once).
+std::optional<span> first_page_tag(wide_view text) {
+  for (std::size_t lt = text.find(u'<'); lt != wide_view::npos; lt = text.find(u'<', lt + 1)) {
+    std::size_t end = lt + 1;
+    while (end < text.size() && end - lt <= longest_page_name && text[end] != u'>' && text[end] != u'/' &&
+           text[end] != u'<' && !is_markup_space(text[end])) {
+      ++end;
+    }
+    if (is_page_name(text.substr(lt + 1, end - lt - 1))) return span{lt + 1, end - lt - 1};
+  }
+  return std::nullopt;
+}
+
+// The length of the HTML entity that `text` starts with ('&', a name or
+// '#' and a number, ';'), or 0 when it starts none.
+std::size_t entity_length(wide_view text) {
+  constexpr std::size_t longest_name = 32;
+  constexpr std::size_t most_digits = 8;
+  std::size_t i = 1;
+  if (i < text.size() && text[i] == u'#') {
+    ++i;
+    const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
+    if (hex) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && i - digits < most_digits && (hex ? is_hex_digit(text[i]) : is_digit(text[i]))) ++i;
+    if (i == digits) return 0;
+  } else {
+    const std::size_t name = i;
+    while (i < text.size() && i - name < longest_name && (is_letter(text[i]) || (i > name && is_digit(text[i])))) {
+      ++i;
+    }
+    if (i - name < 2) return 0;
+  }
+  return i < text.size() && text[i] == u';' ? i + 1 : 0;
+}
+
+// What an entity stands for in HTML, as a note names it; empty when unknown.
+std::string entity_meaning(wide_view entity) {
+  const wide_view body = entity.substr(1, entity.size() - 2);
+  if (body[0] == u'#') {
+    const bool hex = body[1] == u'x' || body[1] == u'X';
+    char32_t value = 0;
+    for (const char16_t c : body.substr(hex ? 2 : 1)) {
+      const char32_t digit = is_digit(c) ? c - u'0' : (c | 0x20) - u'a' + 10;
+      value = value * (hex ? 16 : 10) + digit;
+    }
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+    char code[12];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(value));
+    return code;
+  }
+  constexpr std::array<std::pair<wide_view, const char*>, 6> named{{{u"amp", "'&'"},
+                                                                    {u"lt", "'<'"},
+                                                                    {u"gt", "'>'"},
+                                                                    {u"quot", "'\"'"},
+                                                                    {u"apos", "\"'\""},
+                                                                    {u"nbsp", "a no-break space"}}};
+  for (const auto& [name, meaning] : named) {
+    if (name == body) return meaning;
+  }
+  return {};
 }
 
 // Whether %x finds a number at the start of `digits`: white space, a sign
@@ -56,6 +131,24 @@ std::string tag(wide_view name) { return std::string("<").append(printable(name)
 
 }  // namespace
 
+linter::linter(wide_view markup) : markup_(markup) {
+  if (const auto page = first_page_tag(markup)) {
+    page_ = true;
+    note(page->offset, tag(markup.substr(page->offset, page->length)) +
+                           " marks a whole HTML page: give only the text and its font, s, b, i and u elements, as"
+                           " in the page's body");
+  }
+}
+
+std::vector<diagnostic> linter::notes() const {
+  std::vector<diagnostic> out = notes_;
+  for (const auto& [spelling, use] : entities_) {
+    if (use.uses > 1) out[use.note].message += " (used " + std::to_string(use.uses) + " times)";
+  }
+  std::stable_sort(out.begin(), out.end(), before_in_markup);
+  return out;
+}
+
 void linter::on_token(const token& t) {
   switch (t.kind) {
     case match_kind::tag_begin:
@@ -72,6 +165,7 @@ void linter::on_token(const token& t) {
       break;
     case match_kind::bare_element:
     case match_kind::content:
+      on_text(t);
       break;
   }
 }
@@ -84,7 +178,7 @@ void linter::on_tag_begin(const token& t) {
     open_.push_back({tag_});
   } else if (const wide_view known = in_other_case(element_names, tag_); !known.empty()) {
     note(t.offset, tag(tag_) + " is not " + tag(known) + ": element names are case-sensitive, so it formats nothing");
-  } else {
+  } else if (!page_ || !is_page_name(tag_)) {  // the page's own tags: its note says it
     note(t.offset, "unknown element " + tag(tag_) + ": it is accepted and formats nothing");
   }
 }
@@ -140,6 +234,25 @@ void linter::on_tag_end(const token& t) {
   if (name != closed) {
     note(t.offset, "</" + printable(name) + "> closes " + tag(closed) +
                        ": an end tag closes the innermost open element, whatever its name");
+  }
+}
+
+// One note for each spelling, at its first use: a text of escaped HTML
+// would otherwise get one on every line.
+void linter::on_text(const token& t) {
+  const wide_view text = markup_.substr(t.offset, t.length);
+  for (std::size_t amp = text.find(u'&'); amp != wide_view::npos; amp = text.find(u'&', amp + 1)) {
+    const std::size_t length = entity_length(text.substr(amp));
+    if (length == 0) continue;
+    const wide_view entity = text.substr(amp, length);
+    const auto [use, first] = entities_.try_emplace(entity, entity_use{notes_.size(), 0});
+    ++use->second.uses;
+    if (first) {
+      const std::string meaning = entity_meaning(entity);
+      note(t.offset + amp, quoted(entity) + " is kept as typed" + (meaning.empty() ? "" : ", not read as " + meaning) +
+                               ": the markup has no entities");
+    }
+    amp += length - 1;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "diagnose/stop_explanation.hpp"
 
+#include <algorithm>
+
 #include "diagnose/source_excerpt.hpp"
 #include "diagnose/source_location.hpp"
 #include "markup/html_parser.hpp"
@@ -98,8 +100,9 @@ std::string reason_text(wide_view markup, const scan_fault& f) {
 
 std::vector<diagnostic> explain_stop(wide_view markup, std::size_t stop, const scan_result& scan) {
   const std::size_t left = count_characters(markup.substr(stop < markup.size() ? stop : markup.size()));
-  const std::string unmatched =
-      "; " + std::to_string(left) + (left == 1 ? " character" : " characters") + " after this point were not matched";
+  const std::string unmatched = "; " + std::to_string(left) +
+                                (left == 1 ? " character after this point was" : " characters after this point were") +
+                                " not matched";
   // Only if the two readings of the grammar disagreed; the fuzz target makes sure they do not.
   if (!scan.fault) return {{severity::warning, stop, "matching stopped here" + unmatched}};
   const scan_fault& f = *scan.fault;
@@ -121,17 +124,29 @@ std::vector<diagnostic> explain_stop(wide_view markup, std::size_t stop, const s
   if (f.open_quote) {
     out.push_back({severity::note, *f.open_quote, "the quotation mark opened here is never closed"});
   }
-  // A mismatched end tag explains an unclosed element it lies in, or a stray end tag after it.
-  const std::size_t element = scan.hit ? stop : 0;
-  if (scan.last_mismatch && ((f.reason == stop_reason::unclosed_element && scan.last_mismatch->end_offset > element) ||
-                             f.reason == stop_reason::stray_end_tag)) {
-    const mismatched_end& m = *scan.last_mismatch;
-    out.push_back({severity::note, m.end_offset,
-                   "</" + name_of(markup, m.end_name) + "> here closed <" + name_of(markup, m.start_name) +
-                       "> (opened at " + at(markup, m.start_offset) +
+  if (const auto m = explained_mismatch(stop, scan)) {
+    out.push_back({severity::note, m->end_offset,
+                   "</" + name_of(markup, m->end_name) + "> here closed <" + name_of(markup, m->start_name) +
+                       "> (opened at " + at(markup, m->start_offset) +
                        "): an end tag closes the innermost element, whatever its name"});
   }
+  // A note that points before the warning still follows it: it explains it.
+  std::stable_sort(out.begin() + 1, out.end(), [stop](const diagnostic& a, const diagnostic& b) {
+    return std::max(a.offset, stop) < std::max(b.offset, stop);
+  });
   return out;
+}
+
+std::optional<mismatched_end> explained_mismatch(std::size_t stop, const scan_result& scan) {
+  if (!scan.fault || !scan.last_mismatch) return std::nullopt;
+  // A mismatched end tag explains an unclosed element it lies in, or a stray end tag after it.
+  const std::size_t element = scan.hit ? stop : 0;
+  const stop_reason reason = scan.fault->reason;
+  if ((reason == stop_reason::unclosed_element && scan.last_mismatch->end_offset > element) ||
+      reason == stop_reason::stray_end_tag) {
+    return scan.last_mismatch;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tintweave::diagnose

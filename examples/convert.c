@@ -1,4 +1,7 @@
-/* Converts the markup given as the argument to RTF, with the C interface. */
+/* Converts the markup given as the argument to RTF, with the C interface.
+   Build: cc convert.c $(pkg-config --cflags --libs tintweave)
+   or, as a static program:
+          cc -static convert.c $(pkg-config --static --cflags --libs tintweave) */
 #include <stdio.h>
 #include <string.h>
 #include <tintweave/tintweave.h>

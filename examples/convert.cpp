@@ -1,5 +1,6 @@
 // Converts the markup given as the argument to HTML, with the C++ interface;
 // the parse report and the rendering trace go to standard error.
+// Build: c++ -std=c++17 convert.cpp $(pkg-config --cflags --libs tintweave)
 #include <iostream>
 #include <tintweave/tintweave.hpp>
 

@@ -165,8 +165,9 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
       if (line.compare(end, 11, ": warning: ") != 0) continue;
       ++warnings;
       require(line.substr(7, end - 7) == where, "the warning stands at the report's stop point");
-      const std::string count = "; " + std::to_string(characters) + (characters == 1 ? " character" : " characters") +
-                                " after this point were not matched";
+      const std::string count =
+          "; " + std::to_string(characters) +
+          (characters == 1 ? " character after this point was" : " characters after this point were") + " not matched";
       require(line.ends_with(count), "the warning counts the characters of the stop line");
     }
     require(warnings == 1, "one warning for a text not matched in full");
@@ -213,23 +214,32 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
     all_text += joined[i].first;
   }
 #ifndef _WIN32
-  require(all_text == richtext::write_text(doc), "the runs' text is what the text writer writes");
+  richtext::document joined_doc;
+  joined_doc.set_text(from_utf8(all_text));
+  require(richtext::write_text(joined_doc) == richtext::write_text(doc),
+          "the runs' text is what the text writer writes");
 #endif
 }
 
-// Valid HTML5 text content: no control character but the line feed between
-// elements, no C1 control and no noncharacter; one <p> per line.
+// Valid HTML5 text content: no control character but TAB, and the line feed
+// between elements, no C1 control and no noncharacter; each break of the
+// text a <br> or the start of a block (<div>) after the first.
 void check_html(const std::string& html, const richtext::document& doc) {
   const wide_string text = from_utf8(html);
   for (const char16_t c : text) {
-    require((c >= 0x20 && c != 0x7F) || c == u'\n', "HTML holds no raw control character");
+    require((c >= 0x20 && c != 0x7F) || c == u'\n' || c == u'\t', "HTML holds no raw control character");
     require(c < 0x80 || c >= 0xA0, "HTML holds no C1 control");
     require(c != 0xFFFE && c != 0xFFFF && (c < 0xFDD0 || c > 0xFDEF), "HTML holds no noncharacter");
   }
-  std::size_t paragraphs = 0;
-  for (std::size_t at = html.find("<p "); at != std::string::npos; at = html.find("<p ", at + 1)) ++paragraphs;
-  const auto lines = static_cast<std::size_t>(std::count(doc.text().begin(), doc.text().end(), u'\r')) + 1;
-  require(paragraphs == lines, "HTML has one <p> per line");
+  const auto count = [&](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::size_t blocks = count("<div>");
+  const auto breaks = static_cast<std::size_t>(std::count_if(
+      doc.text().begin(), doc.text().end(), [](char16_t c) { return c == u'\r' || c == u'\v' || c == u'\f'; }));
+  require(count("<br") + (blocks > 0 ? blocks - 1 : 0) == breaks, "HTML has a <br> or a new block per break");
 }
 
 }  // namespace

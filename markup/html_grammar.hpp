@@ -20,8 +20,8 @@ class html_parser : public spirit::grammar<html_parser> {
  public:
   explicit html_parser(parse_result* result) : result(result) {}
 
-  parse_result* result;   // not owned; every action fills it
-  mutable int depth = 0;  // elements being matched right now
+  parse_result* result;           // not owned; every action fills it
+  mutable nesting_count nesting;  // elements being matched now, and the most at once
 
   template <typename ScannerT>
   struct definition {
@@ -56,7 +56,7 @@ class html_parser : public spirit::grammar<html_parser> {
           !content_text[action(match_name::content)] >> *(element >> !content_text[action(match_name::content)]);
 
       document = +(element || bare_text[action(match_name::bare_element)]);
-      element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
+      element = nesting_guard(start_tag >> element_body >> end_tag, self.nesting);
     }
 
     const rule_t& start() const { return document; }

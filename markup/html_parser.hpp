@@ -17,6 +17,7 @@ struct parse_info {
   bool hit;               // the start rule matched a non-empty prefix
   bool full;              // hit, and stop is the end of the text
   std::ptrdiff_t length;  // UTF-16 code units matched by the start rule; -1 without a hit
+  int deepest = 0;        // the most elements the matcher was inside at once, failed attempts included
 };
 
 // Elements nested deeper than this fail to match, like any element that does
@@ -34,7 +35,14 @@ constexpr int max_nesting_depth = 10000;
 #endif
 
 // Parses the whole of `text` once with the markup grammar, calling a
-// match_recorder bound to `result` for every named match.
+// match_recorder bound to `result` for every named match. Markup that cannot
+// nest deeper than caller_thread_depth is matched on the calling thread;
+// deeper markup on the process's parser thread, whose stack holds
+// max_nesting_depth levels.
 parse_info parse(wide_view text, parse_result& result);
+
+// The most elements the matcher can be inside at once on `text`: at least
+// parse_info::deepest of any parse of it, found in one pass without parsing.
+std::size_t nesting_bound(wide_view text);
 
 }  // namespace HHtmlParser

@@ -8,4 +8,6 @@ namespace tintweave {
 // right here.
 void run_with_stack(std::size_t, const std::function<void()>& work) { work(); }
 
+void run_on_parser_thread(std::size_t, const std::function<void()>& work) { work(); }
+
 }  // namespace tintweave

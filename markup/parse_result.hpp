@@ -29,6 +29,11 @@ struct parse_result {
   // False when the tree is to be grown from the record afterwards
   // (build_tree_from_record), so that the two are never held whole at once.
   bool build_tree_while_parsing = true;
+  // The attribute name most recently matched, which a "val" match is judged
+  // against. The grammar matches every value after its own attribute's name,
+  // so what it held before a parse never shows: one per conversion, not one
+  // per process, and conversions need no lock between them.
+  wide_view last_key;
 
   // Binds the record to the markup about to be parsed. Throws
   // std::length_error for markup of 2^32 units or more, which offsets of 32

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TINTWEAVE_ASAN 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define TINTWEAVE_ASAN 1
 #endif
 #endif
@@ -22,6 +22,17 @@ namespace HHtmlParser {
 inline constexpr std::size_t parser_stack_bytes = std::size_t{32} << 20;
 #else
 inline constexpr std::size_t parser_stack_bytes = std::size_t{128} << 20;
+#endif
+
+// How deep markup may nest and still be matched on the caller's thread: what
+// fits in 256 KiB of stack, a quarter of the smallest default thread stack of
+// the systems built for (1 MiB on Windows), at the costs per level above.
+// Measured: 0.1 KB a level optimised, 1.5 KB in the Debug build with
+// AddressSanitizer, and some 4 KB and 20 KB besides.
+#if defined(NDEBUG) && !defined(TINTWEAVE_ASAN)
+inline constexpr std::size_t caller_thread_depth = 500;
+#else
+inline constexpr std::size_t caller_thread_depth = 100;  // 170 KB; markup under 100 levels stays in place
 #endif
 
 }  // namespace HHtmlParser

@@ -4,16 +4,6 @@
 #include "render/element_kinds.hpp"
 
 namespace tintweave {
-namespace {
-
-wide_string& last_key_storage() {
-  static wide_string key;
-  return key;
-}
-
-}  // namespace
-
-const wide_string& last_key() { return last_key_storage(); }
 
 void build_tree(parse_result& result, match_name name, wide_view text) {
   tree_builder& tree = result.builder;
@@ -29,11 +19,11 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
       tree.close_node();
       break;
     case match_name::key:
-      last_key_storage() = text;
+      result.last_key = text;
       break;
     case match_name::val: {
       node& innermost = tree.innermost();
-      if (innermost.kind == node_kind::font && last_key_storage() == u"color") {
+      if (innermost.kind == node_kind::font && result.last_key == u"color") {
         static_cast<font_node&>(innermost).color = parse_color(text);
       }
       break;

@@ -18,8 +18,4 @@ void build_tree(parse_result& result, match_name name, wide_view text);
 // record as it goes: the record shrinks as the tree grows.
 void build_tree_from_record(parse_result& result);
 
-// The attribute name most recently matched, in this process. Never cleared:
-// it carries over from one conversion to the next.
-const wide_string& last_key();
-
 }  // namespace tintweave

@@ -1,5 +1,8 @@
 #include "richtext/html_writer.hpp"
 
+#include <unordered_map>
+#include <vector>
+
 #include "richtext/line_breaks.hpp"
 #include "richtext/writer_runs.hpp"
 #include "text/utf.hpp"
@@ -48,8 +51,10 @@ void append_points(std::string& out, std::int32_t twips) {
   }
 }
 
-// The CSS of a span, ready to be escaped into the style attribute.
-std::string span_style(const char_format& f) {
+// The CSS of a format: colour, size, face and decorations. Safe both in a
+// style attribute (once escaped) and in a <style> element, where markup
+// characters must not appear at all.
+std::string format_style(const char_format& f) {
   std::string css;
   if (!(f.dwEffects & cfe_autocolor)) {
     css += "color:#";
@@ -62,13 +67,27 @@ std::string span_style(const char_format& f) {
   append_points(css, f.yHeight);
   css += "pt";
   if (f.szFaceName[0] != u'\0') {
-    // A CSS string: its quote and backslash need CSS escapes.
     css += ";font-family:'";
     for (const char c : to_utf8(face_name(f))) {
-      if (c == '\'' || c == '\\') css += '\\';
-      css += c;
+      if (c == '\'' || c == '\\') {
+        css += '\\';
+        css += c;
+      } else if (c == '<' || c == '>' || c == '&' || c == '"' || (c >= 0 && c < 0x20) || c == 0x7F) {
+        css += '\\';
+        append_hex(css, static_cast<std::uint8_t>(c));
+        css += ' ';
+      } else {
+        css += c;
+      }
     }
     css += '\'';
+  }
+  // One declaration for both, which every reader takes whole.
+  const std::uint32_t lines = f.dwEffects & (cfe_underline | cfe_strikeout);
+  if (lines == (cfe_underline | cfe_strikeout)) {
+    css += ";text-decoration:underline line-through";
+  } else if (lines != 0) {
+    css += lines == cfe_underline ? ";text-decoration:underline" : ";text-decoration:line-through";
   }
   return css;
 }
@@ -81,31 +100,23 @@ struct effect_tag {
 constexpr effect_tag effect_tags[] = {
     {cfe_bold, "<b>", "</b>"},
     {cfe_italic, "<i>", "</i>"},
-    {cfe_underline, "<u>", "</u>"},
-    {cfe_strikeout, "<s>", "</s>"},
 };
 
 // Latin faces first, as in the RTF; the browser takes each Japanese
 // character from the first face that has it.
-constexpr std::string_view content_open =
-    "<div style=\"font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
-    "'Noto Sans CJK JP',sans-serif;line-height:1.2\">\n";
-constexpr std::string_view line_open = "<p style=\"margin:0\">";
-// A tab, as wide as four spaces, survives where white space collapses; a
-// word processor reading the style takes it for one tab again.
-constexpr std::string_view tab = "<span style=\"mso-tab-count:1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>";
+constexpr std::string_view content_style =
+    "font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
+    "'Noto Sans CJK JP',sans-serif;line-height:1.2";
+// Spaces and tabs as they are, kept by the blocks rather than the content
+// div: there the line feeds between the blocks would show as empty lines.
+constexpr std::string_view block_style = "white-space:pre-wrap";
 constexpr std::string_view page_break = "<br style=\"page-break-before:always\">";
-
-bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
-
-// Ends a line where an HTML break would.
-bool breaks_line(char16_t c) { return c == u'\r' || c == u'\v' || c == u'\f' || c == u'\x85'; }
 
 // Writes the character at text[i] (both halves of a pair, within `end`) as
 // HTML text that is no parse error: escaped where markup would read it,
-// controls other than HTML's white space as their control pictures, C1
-// controls, noncharacters and lone surrogates as U+FFFD. Returns the
-// position of its last unit.
+// characters that are no text as every writer writes them, VT (which has no
+// place in HTML) as its control picture. Returns the position of its last
+// unit.
 std::size_t append_character(std::string& out, wide_view text, std::size_t i, std::size_t end) {
   const char16_t c = text[i];
   switch (c) {
@@ -118,107 +129,157 @@ std::size_t append_character(std::string& out, wide_view text, std::size_t i, st
       append_escaped(out, {&ascii, 1});
       return i;
     }
-    case u'\t':
-    case u'\n':
-    case u'\f':
-    case u'\r':
-      out += static_cast<char>(c);
+    case u'\v':
+      append_utf8(out, u"\u240B");
       return i;
   }
-  if (c < 0x20 || c == 0x7F) {
-    append_utf8(out, wide_string(1, c == 0x7F ? u'\u2421' : static_cast<char16_t>(0x2400 + c)));
-    return i;
-  }
-  if (c >= 0x80 && c < 0xA0) {
-    append_utf8(out, u"\uFFFD");
-    return i;
-  }
-  if (detail::is_high_surrogate(c) && i + 1 < end && detail::is_low_surrogate(text[i + 1])) {
-    const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    append_utf8(out, is_noncharacter(code) ? u"\uFFFD" : text.substr(i, 2));
-    return i + 1;
-  }
-  // A lone surrogate becomes U+FFFD here too.
-  append_utf8(out, is_noncharacter(c) ? u"\uFFFD" : text.substr(i, 1));
-  return i;
+  const detail::written_character w = detail::written_at(text.substr(0, end), i);
+  append_utf8(out, w.stand_in != 0 ? wide_view(&w.stand_in, 1) : text.substr(i, w.units));
+  return i + w.units - 1;
 }
 
-// Writes the content one line, one <p>, at a time.
-class html_body {
+// How a format is named on a span: a class of the page's style sheet, or
+// the whole style for a fragment, which is read without a <head>. The
+// page's many spans go without quotes, which their values do not need; a
+// fragment is written as a browser writes the DOM it makes of it (its
+// innerHTML), quoted.
+class format_names {
  public:
-  html_body(std::string& out, wide_view text) : out_(out), text_(text) {}
+  explicit format_names(bool inline_styles) : inline_(inline_styles) {}
 
-  // A stretch of one format and one script, within one line; `at` is its
-  // position in the document's text.
-  void piece(std::size_t at, std::size_t length, const char_format& f, bool japanese) {
-    out_ += japanese ? "<span lang=\"ja\" style=\"" : "<span style=\"";
-    append_escaped(out_, span_style(f));
-    out_ += "\">";
-    for (const effect_tag& t : effect_tags) {
-      if (f.dwEffects & t.bit) out_ += t.open;
+  // The span's attribute for `f`, as `class="..."` or `style="..."`.
+  std::string attribute(const char_format& f) {
+    std::string out;
+    if (inline_) {
+      out += "style=\"";
+      append_escaped(out, format_style(f));
+      out += '"';
+      return out;
     }
-    for (std::size_t i = at; i < at + length; ++i) i = unit(i, at + length);
-    for (auto t = std::rbegin(effect_tags); t != std::rend(effect_tags); ++t) {
-      if (f.dwEffects & t->bit) out_ += t->close;
-    }
-    out_ += "</span>";
-    empty_line_ = false;
+    auto [it, added] = classes_.try_emplace(format_style(f), classes_.size());
+    if (added) order_.push_back(&it->first);
+    out += "class=f";
+    out += std::to_string(it->second);
+    return out;
   }
 
-  // Ends the line: an empty one still takes a line's height in `f`, and a
-  // break that ends a line needs a second one to show the empty line after it.
-  void end_line(const char_format& f) {
-    if (empty_line_) {
-      out_ += "<span style=\"";
-      append_escaped(out_, span_style(f));
-      out_ += "\"><br></span>";
-    } else if (ends_with_break_) {
-      out_ += "<br>";
-    }
-    out_ += "</p>\n";
-    out_ += line_open;
-    empty_line_ = true;
-    ends_with_break_ = false;
-    after_space_ = true;
-  }
-
-  void finish(const char_format& last) {
-    if (empty_line_) {
-      end_line(last);
-      out_.resize(out_.size() - line_open.size());
-    } else {
-      out_ += ends_with_break_ ? "<br></p>\n" : "</p>\n";
+  // The style sheet's rules, one per class, in order of first use.
+  void append_rules(std::string& out) const {
+    for (std::size_t n = 0; n < order_.size(); ++n) {
+      out += ".f";
+      out += std::to_string(n);
+      out += '{';
+      out += *order_[n];
+      out += "}\n";
     }
   }
 
  private:
+  bool inline_;
+  std::unordered_map<std::string, std::size_t> classes_;
+  std::vector<const std::string*> order_;
+};
+
+bool all_spaces(wide_view text) { return text.find_first_not_of(u' ') == wide_view::npos; }
+
+// Writes the content as blocks of lines. Within a block a <br> ends a line;
+// a block ends after a line with text, so that the text a browser takes
+// from the page (its innerText, a copy) holds each line break once: an
+// empty line, or a break ending a line, shows only inside a block.
+class html_body {
+ public:
+  html_body(std::string& out, wide_view text, format_names& names, bool inline_styles)
+      : out_(out),
+        text_(text),
+        names_(names),
+        block_open_(inline_styles ? "<div style=\"" + std::string(block_style) + "\">" : "<div>"),
+        japanese_open_(inline_styles ? "<span lang=\"ja\">" : "<span lang=ja>") {}
+
+  // A stretch of one format within one line; `at` is its position in the
+  // document's text. Neighbours that differ only in bold or italic share a
+  // span; Japanese stretches, with the spaces between them, are marked as
+  // such.
+  void piece(std::size_t at, std::size_t length, const char_format& f) {
+    open_span(f);
+    for (const effect_tag& t : effect_tags) {
+      if (f.dwEffects & t.bit) out_ += t.open;
+    }
+    const wide_view run = text_.substr(at, length);
+    bool in_japanese = false;
+    detail::for_each_script_piece(run, [&](wide_view piece, bool japanese) {
+      const bool last = piece.data() + piece.size() == run.data() + run.size();
+      if (in_japanese && !japanese && (last || !all_spaces(piece))) {
+        out_ += "</span>";
+        in_japanese = false;
+      } else if (japanese && !in_japanese) {
+        out_ += japanese_open_;
+        in_japanese = true;
+      }
+      const auto first = static_cast<std::size_t>(piece.data() - text_.data());
+      for (std::size_t i = first; i < first + piece.size(); ++i) i = unit(i, first + piece.size());
+    });
+    if (in_japanese) out_ += "</span>";
+    for (auto t = std::rbegin(effect_tags); t != std::rend(effect_tags); ++t) {
+      if (f.dwEffects & t->bit) out_ += t->close;
+    }
+    empty_line_ = false;
+  }
+
+  // The line break at `at`, in format `f`. An empty line still takes a
+  // line's height in `f`. The document's last break stays a <br>, since a
+  // block that ended there would read as one more line.
+  void end_line(std::size_t at, const char_format& f) {
+    if (empty_line_) {
+      open_span(f);
+      out_ += "<br>";
+    } else if (ends_with_break_ || at + 1 == text_.size()) {
+      out_ += "<br>";
+    } else {
+      close_span();
+      out_ += "</div>\n";
+      in_block_ = false;
+    }
+    empty_line_ = true;
+    ends_with_break_ = false;
+  }
+
+  void finish() {
+    close_span();
+    if (in_block_) out_ += "</div>\n";
+  }
+
+ private:
+  void open_span(const char_format& f) {
+    if (!in_block_) {
+      out_ += block_open_;
+      in_block_ = true;
+    }
+    std::string attribute = names_.attribute(f);
+    if (in_span_ && attribute == span_attribute_) return;
+    close_span();
+    out_ += "<span ";
+    out_ += attribute;
+    out_ += '>';
+    span_attribute_ = std::move(attribute);
+    in_span_ = true;
+  }
+
+  void close_span() {
+    if (in_span_) out_ += "</span>";
+    in_span_ = false;
+  }
+
   // Writes the character at text_[i] (both halves of a pair); returns the
   // position of its last unit.
   std::size_t unit(std::size_t i, std::size_t end) {
     const char16_t c = text_[i];
-    ends_with_break_ = false;
-    const bool was_after_space = after_space_;
-    after_space_ = false;
+    ends_with_break_ = c == u'\v' || c == u'\f';
     switch (c) {
-      case u' ': {
-        // HTML collapses a space at the start or the end of a line, one
-        // after another space, and one before a break.
-        const bool last_in_line = i + 1 == text_.size() || breaks_line(text_[i + 1]);
-        out_ += was_after_space || last_in_line ? "&nbsp;" : " ";
-        after_space_ = !(was_after_space || last_in_line);
-        return i;
-      }
-      case u'\t':
-        out_ += tab;
-        return i;
       case u'\v':
-      case u'\x85':
         out_ += "<br>";
-        ends_with_break_ = after_space_ = true;
         return i;
       case u'\f':
         out_ += page_break;
-        ends_with_break_ = after_space_ = true;
         return i;
     }
     return append_character(out_, text_, i, end);
@@ -226,53 +287,71 @@ class html_body {
 
   std::string& out_;
   wide_view text_;
+  format_names& names_;
+  std::string block_open_;
+  std::string_view japanese_open_;
+  bool in_block_ = false;
+  bool in_span_ = false;
+  std::string span_attribute_;
   bool empty_line_ = true;
+  // Whether the last thing written is a break within the line.
   bool ends_with_break_ = false;
-  // Whether a space here would collapse: at the start of a line or after a
-  // space or a break written as such.
-  bool after_space_ = true;
 };
 
 }  // namespace
 
 std::string write_html(const document& doc, const html_options& options) {
-  std::string out;
-  if (!options.fragment) {
-    out +=
-        "<!DOCTYPE html>\n"
-        "<html lang=\"en\">\n"
-        "<head>\n"
-        "<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>";
-    const wide_string title = detail::from_given_utf8(options.title);
-    for (std::size_t i = 0; i < title.size(); ++i) i = append_character(out, title, i, title.size());
-    out +=
-        "</title>\n"
-        "</head>\n"
-        "<body>\n";
-  }
-  out += content_open;
-  out += line_open;
   const wide_view text = doc.text();
-  html_body body(out, text);
+  format_names names(options.fragment);
+  std::string body;
+  body.reserve(2 * text.size() + 256);
+  html_body lines(body, text, names, options.fragment);
   for (const format_run& r : detail::character_runs(doc)) {
+    std::size_t at = r.start;
     detail::for_each_line(
         text.substr(r.start, r.length),
         [&](wide_view line) {
-          detail::for_each_script_piece(line, [&](wide_view piece, bool japanese) {
-            body.piece(static_cast<std::size_t>(piece.data() - text.data()), piece.size(), r.format, japanese);
-          });
+          if (!line.empty()) lines.piece(at, line.size(), r.format);
+          at += line.size();
         },
-        [&] { body.end_line(r.format); });
+        [&] { lines.end_line(at++, r.format); });
   }
-  body.finish(doc.length() > 0 ? doc.format_at(doc.length() - 1) : doc.default_format());
-  out += "</div>\n";
-  if (!options.fragment) {
-    out +=
-        "</body>\n"
-        "</html>\n";
+  lines.finish();
+
+  if (options.fragment) {
+    std::string out = "<div style=\"";
+    out += content_style;
+    out += "\">\n";
+    out += body;
+    out += "</div>\n";
+    return out;
   }
+  std::string out =
+      "<!DOCTYPE html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>";
+  const wide_string title = detail::from_given_utf8(options.title);
+  for (std::size_t i = 0; i < title.size(); ++i) i = append_character(out, title, i, title.size());
+  out += "</title>\n<style>\n.content{";
+  out += content_style;
+  out += "}\n.content>div{";
+  out += block_style;
+  out += "}\n";
+  names.append_rules(out);
+  out +=
+      "</style>\n"
+      "</head>\n"
+      "<body>\n"
+      "<div class=\"content\">\n";
+  out.reserve(out.size() + body.size() + 32);
+  out += body;
+  out +=
+      "</div>\n"
+      "</body>\n"
+      "</html>\n";
   return out;
 }
 

@@ -15,20 +15,26 @@ struct html_options {
 };
 
 // The document as UTF-8 HTML that every HTML5 reader takes without a parse
-// error, and whose look needs no style sheet:
-// - a page in English (lang "en") with a viewport for phones and the title;
-//   the content a div with a font stack (Arial first, Japanese faces after
-//   it) and a line height;
-// - each line a <p> without margins (an empty one holding a <br>), each
-//   stretch of one format and one script a span with its colour, size and
-//   face (Japanese stretches with lang "ja"), holding b, i, u and s
-//   elements for its effects;
-// - a space that HTML would collapse (leading, trailing, or after another
-//   space) as &nbsp;, a TAB as four &nbsp;; VT and U+0085 as <br>, FF as a
-//   <br> that starts a new page;
-// - control characters that HTML forbids as their visible control pictures
-//   (U+2400 + c, DEL as U+2421); other C1 characters, noncharacters and
-//   lone surrogates as U+FFFD.
+// error:
+// - a page in English (lang "en") with a viewport for phones, the title and
+//   a style sheet with one class per distinct format, so that a long page
+//   does not repeat its styles; a fragment, which mail programs read without
+//   a <head>, names the same styles inline instead;
+// - the content a div with a font stack (Arial first, Japanese faces after
+//   it) and a line height, holding the lines in blocks (divs) that keep
+//   spaces and tabs as they are (white-space: pre-wrap);
+// - a block ends after each line with text; within one a <br> ends a line,
+//   so that each line break is one line feed in the text a browser takes
+//   from the page, and each line of text is a block that word processors
+//   take as a paragraph; an empty line is a <br> in its format's size; the
+//   document's last break stays a <br>, as a block ending there would read
+//   as one more line;
+// - each stretch of one format a span (its colour, size, face, and underline
+//   and strikeout as one text-decoration), holding b and i elements for its
+//   effects and its Japanese stretches in spans with lang "ja";
+// - VT as a <br>, FF as a <br> that starts a new page; characters that are
+//   no text as every writer writes them (detail::written_at in
+//   richtext/scripts.hpp).
 std::string write_html(const document& doc, const html_options& options = {});
 
 }  // namespace tintweave::richtext

@@ -131,6 +131,9 @@ class rtf_output {
         } else if (!detail::is_low_surrogate(c) && detail::is_japanese(c) != japanese) {
           ended = true;
           break;
+        } else if (const detail::written_character w = detail::written_at(text, i); w.stand_in != 0) {
+          p = character(p, w.stand_in, open);
+          i += w.units;
         } else {
           p = body_unit(p, c, open);
           ++i;
@@ -145,10 +148,12 @@ class rtf_output {
   // Text of a destination such as a title or a face name, where a break or a
   // tab has no place: every control character as \uN.
   void destination_text(wide_view text) {
-    for (const char16_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
       make_room(max_unit_bytes);
       bool open = open_word_;
-      p_ = character(p_, c, open);
+      const detail::written_character w = detail::written_at(text, i);
+      p_ = character(p_, w.stand_in != 0 ? w.stand_in : text[i], open);
+      if (w.stand_in != 0) i += w.units - 1;
       open_word_ = open;
     }
   }
@@ -398,8 +403,8 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
   // The end of the document: readers take the last \par for the paragraph
   // mark every document ends with, as the control writes it, so the breaks
   // before it are all read back, and an empty document still has its one
-  // paragraph.
-  rtf.raw("\\par\n}\n");
+  // paragraph. A paste takes every \par for a break: a copy goes without.
+  rtf.raw(options.end_par ? "\\par\n}\n" : "}\n");
   rtf.pass_on();
 }
 

@@ -13,6 +13,10 @@ struct rtf_options {
   std::string title;
   // The program named in \*\generator, as UTF-8.
   std::string generator = "Tintweave";
+  // The \par after the last line that a file ends with, which readers take
+  // for the end of the document. A copy for the clipboard goes without it:
+  // a paste takes every \par for a break, and would add one.
+  bool end_par = true;
 };
 
 // The document as RTF that word processors open, pure ASCII:
@@ -26,9 +30,11 @@ struct rtf_options {
 //   control word of its own, as \uN (N its signed value, so surrogate pairs
 //   survive) and one fallback byte for readers without Unicode: the
 //   character's Windows-1252 byte, the ASCII letter of a full-width form,
-//   else '?';
-// - a \par per line break and one more at the end, which readers take for
-//   the end of the document, so the text read back keeps its last break;
+//   else '?'; characters that are no text as every writer writes them
+//   (detail::written_at);
+// - a \par per line break and one more at the end (unless end_par is
+//   off), which readers take for the end of the document, so the text read
+//   back keeps its last break;
 //   TAB, VT and FF as \tab, \line and \page;
 // - \b \i \ul \strike \cf \fs \f switched wherever the format changes;
 // - \info with the title, and the generator.

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the writers know of characters: surrogate halves, the Japanese
-// script and the RTF fallback bytes, header-only so that a converter outside the library can share it.
+// script, what stands in for characters that are no text, and the RTF
+// fallback bytes, header-only so that a converter outside the library can share it.
 
 #include <algorithm>
 #include <iterator>
@@ -40,6 +41,38 @@ void for_each_script_piece(wide_view text, OnPiece&& on_piece) {
     japanese = here;
   }
   if (start < text.size()) on_piece(text.substr(start), japanese);
+}
+
+// What every writer puts for a character that is no text to hand on: a C0
+// control other than TAB and the line and page breaks, and DEL, as its
+// control picture (U+2400 + c, U+2421), so that it shows and no reader
+// stops at a NUL; a C1 control (U+0085 too: the control breaks no line at
+// it), a noncharacter (U+FDD0..U+FDEF, U+xxFFFE, U+xxFFFF) or a lone
+// surrogate as U+FFFD. `units` is how many units of the text it takes (2 for
+// a surrogate pair), `stand_in` 0 where they are written as they are.
+struct written_character {
+  std::size_t units;
+  char16_t stand_in;
+};
+
+constexpr written_character written_at(wide_view text, std::size_t i) {
+  const char16_t c = text[i];
+  if (c < 0x20) {
+    const bool kept = c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    return {1, kept ? char16_t{0} : static_cast<char16_t>(0x2400 + c)};
+  }
+  if (c < 0x7F) return {1, 0};
+  if (c == 0x7F) return {1, u'\u2421'};
+  if (c < 0xA0) return {1, u'\uFFFD'};
+  if (is_high_surrogate(c)) {
+    if (i + 1 == text.size() || !is_low_surrogate(text[i + 1])) return {1, u'\uFFFD'};
+    // The last two of each plane, U+1FFFE and on, are noncharacters too.
+    const bool noncharacter = (c & 0x3F) == 0x3F && (text[i + 1] & 0x3FE) == 0x3FE;
+    return {2, noncharacter ? u'\uFFFD' : char16_t{0}};
+  }
+  const bool lone_low = is_low_surrogate(c) && (i == 0 || !is_high_surrogate(text[i - 1]));
+  const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
+  return {1, lone_low || noncharacter ? u'\uFFFD' : char16_t{0}};
 }
 
 // Windows-1252's characters at 0x80..0x9F; 0 where it has none.

@@ -17,7 +17,8 @@ constexpr line_end native_line_end = line_end::lf;
 #endif
 
 // The document's text as UTF-8 without formats, each line break written as
-// `ends`. A lone surrogate becomes U+FFFD.
+// `ends`; characters that are no text as every writer writes them
+// (detail::written_at).
 std::string write_text(const document& doc, line_end ends = native_line_end);
 
 }  // namespace tintweave::richtext

@@ -7,9 +7,7 @@
 namespace tintweave {
 namespace {
 
-bool is_hidden_control(char16_t u) {
-  return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
-}
+bool is_hidden_control(char16_t u) { return is_control_character(u) && u != u'\t' && u != u'\n' && u != u'\r'; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/win32/rich_edit_ctrl.hpp"
 #include "app/win32/wide.hpp"
@@ -52,7 +53,11 @@ LONG run_length(const CWnd& control, LONG first, LONG limit) {
   return good;
 }
 
-tintweave::char_format to_char_format(const CHARFORMAT2W& f) {
+// A run's format as the document holds it. The box's own face (the
+// dialog's font, which the renderer never changes) is no face of the
+// run's: the writers set such text in their fonts for its script, as they
+// do in a file. A face the user brought in by pasting is kept.
+tintweave::char_format to_char_format(const CHARFORMAT2W& f, const CHARFORMAT2W& box) {
   tintweave::char_format out{};
   out.cbSize = sizeof out;
   out.dwMask = copied_mask;
@@ -60,8 +65,20 @@ tintweave::char_format to_char_format(const CHARFORMAT2W& f) {
   out.yHeight = f.yHeight;
   out.crTextColor = f.crTextColor;
   out.bCharSet = f.bCharSet;
-  std::copy(std::begin(f.szFaceName), std::end(f.szFaceName), std::begin(out.szFaceName));
+  if (std::wstring_view(f.szFaceName) != std::wstring_view(box.szFaceName)) {
+    std::copy(std::begin(f.szFaceName), std::end(f.szFaceName), std::begin(out.szFaceName));
+  } else {
+    out.bCharSet = box.bCharSet;
+  }
   return out;
+}
+
+// The characters of the text, without the paragraph mark that ends every
+// Rich Edit text: a selection of all takes it, but it is no break of the
+// text, and a copy that kept it would paste one empty paragraph more.
+LONG text_length(const CWnd& control) {
+  GETTEXTLENGTHEX how{GTL_NUMCHARS, 1200};
+  return static_cast<LONG>(control.SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
 }
 
 }  // namespace
@@ -70,27 +87,31 @@ document CRichEditCtrl::GetSelectedDocument() {
   CHARRANGE selection{};
   SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   document doc;
-  if (selection.cpMin >= selection.cpMax) return doc;
+  const CHARRANGE copied{selection.cpMin, std::min(selection.cpMax, text_length(*this))};
+  if (copied.cpMin >= copied.cpMax) return doc;
 
-  std::wstring text(static_cast<std::size_t>(selection.cpMax - selection.cpMin) + 1, L'\0');
-  TEXTRANGEW range{selection, text.data()};
+  std::wstring text(static_cast<std::size_t>(copied.cpMax - copied.cpMin) + 1, L'\0');
+  TEXTRANGEW range{copied, text.data()};
   text.resize(static_cast<std::size_t>(SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
   doc.set_text(to_wide_string(text));
   // Positions of the control and of the document agree (a break is one
   // character in both) as long as the text came back one unit a character.
-  const LONG end = selection.cpMin + static_cast<LONG>(doc.length());
+  const LONG end = copied.cpMin + static_cast<LONG>(doc.length());
+  CHARFORMAT2W box{};
+  box.cbSize = sizeof box;
+  SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&box));
 
   // Finding the runs moves the selection: nothing is drawn meanwhile, and
   // the selection and the view are put back afterwards.
   POINT scroll{};
   SendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
   SendMessage(WM_SETREDRAW, FALSE);
-  for (LONG first = selection.cpMin; first < end;) {
+  for (LONG first = copied.cpMin; first < end;) {
     const LONG length = run_length(*this, first, end - first);
     const CHARFORMAT2W format = range_format(*this, first, first + length);
-    const LONG at = first - selection.cpMin;
+    const LONG at = first - copied.cpMin;
     doc.set_selection({at, at + length});
-    doc.set_selection_format(to_char_format(format));
+    doc.set_selection_format(to_char_format(format, box));
     first += length;
   }
   SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));

@@ -3,7 +3,7 @@
 //
 // Errors are exceptions (tintweave::error, std::bad_alloc); markup the
 // grammar does not match in full is not an error (see parse_outcome).
-// Conversions run one at a time across threads (see tintweave.h).
+// Conversions on several threads run at once (see tintweave.h).
 #ifndef TINTWEAVE_HPP
 #define TINTWEAVE_HPP
 
@@ -16,13 +16,23 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tintweave/tintweave.h"
 
 namespace tintweave {
 
-// The formats convert() writes; see tw_format.
-enum class output_format { rtf = TW_FORMAT_RTF, html = TW_FORMAT_HTML, text = TW_FORMAT_TEXT, ansi = TW_FORMAT_ANSI };
+// The formats convert() writes; see tw_format. The last three need
+// convert_options (tw_convert).
+enum class output_format {
+  rtf = TW_FORMAT_RTF,
+  html = TW_FORMAT_HTML,
+  text = TW_FORMAT_TEXT,
+  ansi = TW_FORMAT_ANSI,
+  json = TW_FORMAT_JSON,
+  html_fragment = TW_FORMAT_HTML_FRAGMENT,
+  none = TW_FORMAT_NONE
+};
 
 // How far the grammar matched.
 struct parse_outcome {
@@ -211,6 +221,136 @@ inline parse_outcome render(std::u16string_view utf16, rich_edit_target& target,
       target, report, [&](auto... rest) { return tw_render_utf16(detail::units(utf16), utf16.size(), rest...); });
 }
 
+// ---- tw_convert: options, diagnostics and places in the caller's units ----
+
+struct convert_options {
+  output_format format = output_format::rtf;
+  std::string title;       // empty: "Tintweave"
+  std::string input_name;  // the run table's "input"; empty: "<markup>"
+  tw_line_end line_end = TW_LINE_END_NATIVE;
+  bool keep_bom = false;  // a leading byte order mark as markup, rather than dropped
+  bool lint = false;
+  std::ostream* report = nullptr;      // the report and trace, when given
+  rich_edit_target* target = nullptr;  // also rendered into, when given
+};
+
+// A diagnostic with its notes; see tw_diagnostic.
+struct diagnostic {
+  tw_severity severity = TW_SEVERITY_NOTE;
+  std::string message;
+  tw_position position{};
+  std::vector<diagnostic> notes;
+};
+
+struct converted {
+  std::string output;
+  parse_outcome outcome;
+  tw_position stop{};  // the stop point in UTF-8 bytes and UTF-16 units, with its line and column
+  std::vector<diagnostic> diagnostics;
+};
+
+namespace detail {
+
+inline diagnostic copy_of(const tw_diagnostic& d) {
+  diagnostic out{d.severity, d.message, d.position, {}};
+  for (std::size_t i = 0; i < d.note_count; ++i) out.notes.push_back(copy_of(*d.notes[i]));
+  return out;
+}
+
+// A callback's exception stops the conversion at once (a non-zero status);
+// convert() rethrows it.
+template <class Call>
+int stopping(callback_state& state, Call&& call) noexcept {
+  state.guard(call);
+  return state.failure ? 1 : 0;
+}
+
+inline tw_target c_status_target(callback_state& state) {
+  tw_target target{};
+  target.size = sizeof target;
+  target.context = &state;
+  target.set_default_format = [](void* c, const tw_char_format* f) {
+    auto* s = static_cast<callback_state*>(c);
+    return stopping(*s, [&] { s->target->set_default_format(*f); });
+  };
+  target.set_text = [](void* c, const std::uint16_t* text, std::size_t length) {
+    auto* s = static_cast<callback_state*>(c);
+    return stopping(*s, [&] { s->target->set_text(view(text, length)); });
+  };
+  target.set_selection = [](void* c, std::int32_t min, std::int32_t max) {
+    auto* s = static_cast<callback_state*>(c);
+    return stopping(*s, [&] { s->target->set_selection(min, max); });
+  };
+  target.replace_selection = [](void* c, const std::uint16_t* text, std::size_t length) {
+    auto* s = static_cast<callback_state*>(c);
+    return stopping(*s, [&] { s->target->replace_selection(view(text, length)); });
+  };
+  target.set_selection_format = [](void* c, const tw_char_format* f) {
+    auto* s = static_cast<callback_state*>(c);
+    return stopping(*s, [&] { s->target->set_selection_format(*f); });
+  };
+  return target;
+}
+
+struct result_deleter {
+  void operator()(tw_result* r) const noexcept { tw_result_free(r); }
+};
+
+inline converted convert_with_options(const void* markup, std::size_t size, tw_encoding encoding,
+                                      const convert_options& options) {
+  callback_state state;
+  state.report = options.report;
+  state.target = options.target;
+  const tw_target target = c_status_target(state);
+  tw_options o{};
+  o.size = sizeof o;
+  o.format = static_cast<tw_format>(options.format);
+  o.encoding = encoding;
+  o.title = options.title.empty() ? nullptr : options.title.c_str();
+  o.input_name = options.input_name.empty() ? nullptr : options.input_name.c_str();
+  o.line_end = options.line_end;
+  o.keep_bom = options.keep_bom ? 1 : 0;
+  o.lint = options.lint ? 1 : 0;
+  if (options.report) {
+    o.report = [](void* c, const char* utf8, std::size_t length) {
+      auto* s = static_cast<callback_state*>(c);
+      return stopping(*s, [&] { s->report->write(utf8, static_cast<std::streamsize>(length)); });
+    };
+    o.report_context = &state;
+  }
+  o.target = options.target ? &target : nullptr;
+  tw_result* raw = nullptr;
+  const tw_status status = tw_convert(markup, size, &o, &raw);
+  const std::unique_ptr<tw_result, result_deleter> result(raw);
+  if (state.failure) std::rethrow_exception(state.failure);
+  if (status == TW_ERROR_MEMORY) throw std::bad_alloc();
+  if (status != TW_OK) {
+    const bool located = result && result->diagnostic_count > 0;
+    throw error(status, located ? result->diagnostics[0]->position.utf8_offset : 0);
+  }
+  converted out{std::string(result->output, result->output_size),
+                {result->stop.utf16_offset, result->length, result->hit != 0, result->full != 0},
+                result->stop,
+                {}};
+  for (std::size_t i = 0; i < result->diagnostic_count; ++i)
+    out.diagnostics.push_back(copy_of(*result->diagnostics[i]));
+  return out;
+}
+
+}  // namespace detail
+
+// Converts markup as the command line does, with its diagnostics (see
+// tw_convert). An exception from the report stream or the target stops the
+// conversion at once and reaches the caller; invalid UTF-8 throws
+// tintweave::error with the byte offset.
+inline converted convert(std::string_view utf8, const convert_options& options) {
+  return detail::convert_with_options(utf8.data(), utf8.size(), TW_ENCODING_UTF8, options);
+}
+
+inline converted convert(std::u16string_view utf16, const convert_options& options) {
+  return detail::convert_with_options(utf16.data(), utf16.size(), TW_ENCODING_UTF16, options);
+}
+
 #ifdef _WIN32
 // Renders markup into the caller's Rich Edit control (an HWND of class
 // RichEdit20W or later), as the dialog program's OK does. Call it on the
@@ -227,7 +367,7 @@ inline parse_outcome render_window(std::wstring_view markup, void* window, std::
 }
 #endif
 
-// The library's version, e.g. "1.0.0.1".
+// The library's version, e.g. "1.1.0.0".
 inline const char* version() noexcept { return tw_version(); }
 
 }  // namespace tintweave

@@ -15,6 +15,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "tests/api/c_records.hpp"
 #include "tests/support/read_file.hpp"
 #include "tests/support/recording_rich_edit.hpp"
 #include "text/utf.hpp"
@@ -22,6 +23,8 @@
 namespace {
 
 using namespace tintweave;
+using tintweave::testing::text_of;
+using tintweave::testing::widened;
 
 void append_to(void* context, const char* utf8, size_t size) { static_cast<std::string*>(context)->append(utf8, size); }
 
@@ -140,26 +143,13 @@ TEST(c_api, empty_markup_may_be_null) {
 struct c_recorder {
   tintweave::testing::recording_rich_edit log;
 
-  static char_format widened(const tw_char_format* f) {
-    char_format w{};
-    w.cbSize = char_format_size;
-    w.dwMask = f->mask;
-    w.dwEffects = f->effects;
-    w.yHeight = f->height;
-    w.crTextColor = f->color;
-    w.bCharSet = f->charset;
-    return w;
-  }
-  static wide_view text(const uint16_t* units, size_t length) {
-    return {reinterpret_cast<const char16_t*>(units), length};
-  }
   tw_rich_edit target() {
     tw_rich_edit t{};
     t.context = this;
     t.set_default_format = [](void* c, const tw_char_format* f) { self(c).set_default_format(widened(f)); };
-    t.set_text = [](void* c, const uint16_t* s, size_t n) { self(c).set_text(text(s, n)); };
+    t.set_text = [](void* c, const uint16_t* s, size_t n) { self(c).set_text(text_of(s, n)); };
     t.set_selection = [](void* c, int32_t min, int32_t max) { self(c).set_selection({min, max}); };
-    t.replace_selection = [](void* c, const uint16_t* s, size_t n) { self(c).replace_selection(text(s, n)); };
+    t.replace_selection = [](void* c, const uint16_t* s, size_t n) { self(c).replace_selection(text_of(s, n)); };
     t.set_selection_format = [](void* c, const tw_char_format* f) { self(c).set_selection_format(widened(f)); };
     return t;
   }

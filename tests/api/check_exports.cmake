@@ -1,13 +1,19 @@
 # cmake -DLIBRARY=path [-DOBJDUMP=objdump] -P check_exports.cmake: fails
 # unless every symbol the shared library exports starts with tw_. An ELF
-# library is read with nm -D; a DLL's export table with objdump -p.
+# library is read with nm -D; a DLL's export table with objdump -p; a static
+# archive (.a) with nm -g, for the global symbols it defines.
 if(LIBRARY MATCHES "\\.dll$")
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(.*)" table "${dump}")
   string(REGEX REPLACE "\n\n.*" "" table "${CMAKE_MATCH_1}")
   string(REGEX REPLACE "[ \t]*\\[ *[0-9]+\\] ([^\n]*)" "\\1" names "${table}")
 else()
-  execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  if(LIBRARY MATCHES "\\.a$")
+    execute_process(COMMAND nm -g --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "[^\n]*:\n" "" symbols "${symbols}")  # the member names
+  else()
+    execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  endif()
   string(REGEX REPLACE "[0-9a-fA-F]* *[A-Za-z] ([^\n]*)" "\\1" names "${symbols}")
 endif()
 string(REGEX MATCHALL "[^\n]+" names "${names}")

@@ -79,6 +79,51 @@ TEST(cpp_api, a_targets_exception_stops_the_rendering_and_reaches_the_caller) {
   EXPECT_EQ(target.calls.back(), "replace a") << "calls went on after the exception";
 }
 
+TEST(cpp_api, convert_with_options_gives_the_diagnostics_and_places) {
+  tintweave::convert_options options;
+  options.format = tintweave::output_format::json;
+  options.lint = true;
+  const std::string markup = "\xE6\x97\xA5<font color=Red>x</font><b>y";
+  const auto result = tintweave::convert(markup, options);
+  EXPECT_EQ(result.output.rfind("{\"input\": \"<markup>\"", 0), 0u) << result.output;
+  EXPECT_FALSE(result.outcome.full);
+  EXPECT_EQ(result.stop.utf8_offset, 27u);
+  EXPECT_EQ(result.stop.utf16_offset, result.outcome.stop);
+  ASSERT_EQ(result.diagnostics.size(), 2u);
+  EXPECT_EQ(result.diagnostics[0].severity, TW_SEVERITY_NOTE);
+  EXPECT_EQ(result.diagnostics[0].position.utf8_offset, 15u);
+  EXPECT_EQ(result.diagnostics[1].severity, TW_SEVERITY_WARNING);
+  ASSERT_EQ(result.diagnostics[1].notes.size(), 1u);
+  EXPECT_NE(result.diagnostics[1].notes[0].message.find("never closed"), std::string::npos);
+  EXPECT_EQ(tintweave::convert(u"\u65E5<font color=Red>x</font><b>y", options).output, result.output);
+}
+
+TEST(cpp_api, an_exception_in_convert_stops_it_at_once_and_reaches_the_caller) {
+  logging_target target;
+  target.throw_on_replace = true;
+  tintweave::convert_options options;
+  options.target = &target;
+  EXPECT_THROW(tintweave::convert("a<b>b</b>c", options), std::runtime_error);
+  ASSERT_FALSE(target.calls.empty());
+  EXPECT_EQ(target.calls.back(), "replace a") << "calls went on after the exception";
+
+  // A report stream that fails on its first write.
+  struct failing_buffer : std::streambuf {
+    int calls = 0;
+    std::streamsize xsputn(const char*, std::streamsize) override {
+      ++calls;
+      throw std::runtime_error("disk full");
+    }
+  } buffer;
+  std::ostream report(&buffer);
+  report.exceptions(std::ios::badbit);
+  options.target = nullptr;
+  options.report = &report;
+  EXPECT_THROW(tintweave::convert("a", options), std::runtime_error);
+  EXPECT_EQ(buffer.calls, 1);
+  EXPECT_THROW(tintweave::convert("a\xFF", tintweave::convert_options{}), tintweave::error);
+}
+
 TEST(cpp_api, version_is_the_headers) { EXPECT_STREQ(tintweave::version(), TINTWEAVE_VERSION_STRING); }
 
 }  // namespace

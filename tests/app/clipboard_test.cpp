@@ -1,6 +1,7 @@
 // Rich copy from the dialog's output box, read back from Wine's clipboard:
 // the three formats, the HTML header's offsets, and each format's content,
-// the RTF through a real Rich Edit control.
+// which is what the writers put in a file for the selected runs; the RTF
+// also through a real Rich Edit control.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,13 +11,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/resource.h"
 #include "app/tintweave_dlg.hpp"
+#include "app/win32/wide.hpp"
+#include "clipboard/rich_copy.hpp"
+#include "console/console_writer.hpp"
+#include "convert/convert_markup.hpp"
+#include "richtext/rtf_writer.hpp"
+#include "richtext/text_writer.hpp"
 #include "tests/app/modal_script.hpp"
 #include "tests/app/rich_edit_probe.hpp"
+#include "text/utf.hpp"
 
 namespace {
 
@@ -104,31 +113,6 @@ std::size_t header_offset(const std::string& html, const char* field) {
   return at == std::string::npos ? 0 : std::strtoull(html.c_str() + at + std::strlen(field) + 3, nullptr, 10);
 }
 
-// The text of an HTML fragment: tags and the source's own line breaks
-// dropped, the end of each paragraph a line break, the writer's entities
-// decoded.
-std::string html_text(const std::string& html) {
-  std::string text;
-  for (std::size_t i = 0; i < html.size();) {
-    if (html.compare(i, 4, "</p>") == 0) {
-      text += "\n";
-      i += 4;
-    } else if (html[i] == '\n') {
-      ++i;
-    } else if (html[i] == '<') {
-      i = html.find('>', i) + 1;
-    } else if (html[i] == '&') {
-      const std::size_t end = html.find(';', i);
-      const std::string entity = html.substr(i, end + 1 - i);
-      text += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : entity;
-      i = end + 1;
-    } else {
-      text += html[i++];
-    }
-  }
-  return text;
-}
-
 DWORD CALLBACK read_string(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
   auto* rest = reinterpret_cast<std::string*>(cookie);
   *read = static_cast<LONG>(std::min<std::size_t>(static_cast<std::size_t>(size), rest->size()));
@@ -137,33 +121,76 @@ DWORD CALLBACK read_string(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* rea
   return 0;
 }
 
-// Checks every format that a copy of [copy_first, copy_last) put there.
-void expect_rich_copy(const char* how) {
-  SCOPED_TRACE(how);
+// What the writers put in a file for the characters [first, last) of the
+// output that `markup` renders (last -1: to the end).
+tintweave::richtext::document rendered_part(const std::wstring& markup, LONG first, LONG last) {
+  using tintweave::richtext::document;
+  document whole;
+  tintweave::null_console quiet;
+  tintweave::convert_markup(win::to_wide_string(markup), whole, quiet);
+  const std::size_t from = static_cast<std::size_t>(first);
+  const std::size_t to = last < 0 ? whole.length() : static_cast<std::size_t>(last);
+  document part;
+  part.set_text(whole.text().substr(from, to - from));
+  for (const tintweave::richtext::format_run& r : whole.runs()) {
+    const std::size_t start = std::max(r.start, from);
+    const std::size_t end = std::min(r.start + r.length, to);
+    if (start >= end) continue;
+    part.set_selection({static_cast<std::int32_t>(start - from), static_cast<std::int32_t>(end - from)});
+    part.set_selection_format(r.format);
+  }
+  return part;
+}
+
+std::string clipboard_html_fragment() {
+  const std::string html = clipboard_bytes(::RegisterClipboardFormatW(L"HTML Format"));
+  const std::size_t start = header_offset(html, "StartFragment");
+  const std::size_t end = header_offset(html, "EndFragment");
+  EXPECT_LT(start, end);
+  EXPECT_LE(end, html.size());
+  EXPECT_EQ(header_offset(html, "EndHTML"), html.size());
+  EXPECT_EQ(html.compare(header_offset(html, "StartHTML"), 15, "<!DOCTYPE html>"), 0);
+  return start < end && end <= html.size() ? html.substr(start, end - start) : std::string();
+}
+
+std::string clipboard_rtf() { return clipboard_bytes(::RegisterClipboardFormatW(L"Rich Text Format")); }
+
+// Checks that every format on the clipboard is what a file holds for `part`:
+// the RTF but for the \par that ends a file.
+void expect_copy_of(const tintweave::richtext::document& part) {
   const std::vector<std::wstring> formats = clipboard_formats();
   for (const wchar_t* name : {L"Rich Text Format", L"HTML Format", L"#13"}) {
     EXPECT_NE(std::find(formats.begin(), formats.end(), name), formats.end())
         << "missing " << std::string(name, name + std::wcslen(name));
   }
+  const std::string rtf = clipboard_rtf();
+  ASSERT_TRUE(rtf.ends_with("}\n")) << rtf;
+  EXPECT_EQ(rtf.substr(0, rtf.size() - 2) + "\\par\n}\n", tintweave::richtext::write_rtf(part));
+  EXPECT_EQ(clipboard_html_fragment(), tintweave::clipboard::html_fragment(part));
+  EXPECT_EQ(tintweave::to_utf8(win::to_wide_string(clipboard_text())),
+            tintweave::richtext::write_text(part, tintweave::richtext::line_end::crlf));
+}
+
+// What a paste of the clipboard's RTF into "XY" between its letters leaves
+// in a Rich Edit control.
+std::wstring pasted_between() {
+  HWND box =
+      ::CreateWindowExW(0, L"RichEdit20W", L"XY", ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ::SendMessageW(box, EM_SETSEL, 1, 1);
+  ::SendMessageW(box, WM_PASTE, 0, 0);
+  std::wstring text = app_test::stored_text(box);
+  ::DestroyWindow(box);
+  return text;
+}
+
+// Checks every format that a copy of [copy_first, copy_last) put there.
+void expect_rich_copy(const char* how) {
+  SCOPED_TRACE(how);
+  expect_copy_of(rendered_part(markup, copy_first, copy_last));
   EXPECT_EQ(clipboard_text(), copied_text);
 
-  const std::string html = clipboard_bytes(::RegisterClipboardFormatW(L"HTML Format"));
-  const std::size_t start = header_offset(html, "StartFragment");
-  const std::size_t end = header_offset(html, "EndFragment");
-  ASSERT_LT(start, end);
-  ASSERT_LE(end, html.size());
-  EXPECT_EQ(header_offset(html, "EndHTML"), html.size());
-  EXPECT_EQ(html.compare(header_offset(html, "StartHTML"), 15, "<!DOCTYPE html>"), 0);
-  const std::string fragment = html.substr(start, end - start);
-  EXPECT_EQ(html_text(fragment), "太字\nx😀y\n");
-  // The red bold run is one span (whose style also names the box's face).
-  const std::size_t red = fragment.find("style=\"color:#ff0000;font-size:14pt");
-  const std::size_t bold = fragment.find("\"><b>太字</b></span>");
-  EXPECT_TRUE(red < bold && bold < fragment.find("<span", red + 1)) << fragment;
-  EXPECT_NE(fragment.find("<i>y</i>"), std::string::npos) << fragment;
-
   // The RTF into a fresh Rich Edit control: the same text, run by run.
-  std::string rtf = clipboard_bytes(::RegisterClipboardFormatW(L"Rich Text Format"));
+  std::string rtf = clipboard_rtf();
   HWND reader =
       ::CreateWindowExW(0, L"RichEdit20W", L"", ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(reader, nullptr);
@@ -220,6 +247,106 @@ TEST_F(rich_copy_dialog, ctrl_c_ctrl_insert_the_menu_command_and_wm_copy_copy_rt
   }
   steps.push_back([](HWND dialog) { ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); });
   EXPECT_EQ(run_modal(dlg, std::move(steps)), IDCANCEL);
+}
+
+// Whatever is selected, the copy is the file's content for those runs: the
+// Japanese in the Japanese font (\fcharset128), the rest in Arial, a \par
+// for each break selected and none more, so that a paste adds the selected
+// text and no empty paragraph.
+TEST_F(rich_copy_dialog, copies_what_a_file_holds_for_the_selected_runs) {
+  struct selection_case {
+    const char* name;
+    const wchar_t* markup;
+    LONG first, last;  // -1: to the end, as Ctrl+A selects
+    const char* rtf_end;
+  };
+  const selection_case cases[] = {
+      {"all", markup, 0, -1, "y}\n"},
+      {"all of a text that ends in a break", L"a<b>\u8D64</b>\r\n", 0, -1, "\\'3f\\f0\\lang1033\\b0\\par\n}\n"},
+      {"up to a break", L"\u8D64\r\nb", 0, 2, "\\'3f\\f0\\lang1033\\par\n}\n"},
+      {"within a line", L"<u>ab\u8D64</u>c", 1, 3, "\\'3f}\n"},
+  };
+  for (const selection_case& c : cases) {
+    CTintweaveDlg fresh;
+    run_modal(fresh, {[&c](HWND dialog) {
+                        ::SetDlgItemTextW(dialog, IDC_INPUT, c.markup);
+                        ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                      },
+                      [&c](HWND dialog) {
+                        SCOPED_TRACE(c.name);
+                        put_text(L"before");
+                        select(output_of(dialog), c.first, c.last);
+                        send_with_ctrl(output_of(dialog), 'C');
+                        const tintweave::richtext::document part = rendered_part(c.markup, c.first, c.last);
+                        expect_copy_of(part);
+                        EXPECT_EQ(pasted_between(), L"X" + win::to_wstring(part.text()) + L"Y");
+                        const std::string rtf = clipboard_rtf();
+                        EXPECT_TRUE(rtf.ends_with(c.rtf_end)) << rtf;
+                        EXPECT_NE(rtf.find("\\fcharset128 MS UI Gothic;"), std::string::npos) << rtf;
+                        EXPECT_EQ(rtf.find("\\fcharset1 "), std::string::npos) << rtf;
+                        ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+                      }});
+  }
+}
+
+// Runs the command-line program with `arguments` and waits for it; its exit
+// status. The build's path is a Unix one, which Wine reaches through Z:.
+DWORD run_tintweave(const std::wstring& arguments) {
+  std::wstring program = win::to_wstring(tintweave::from_utf8(TINTWEAVE_EXE));
+  if (program.starts_with(L"/")) program = L"Z:" + program;
+  std::replace(program.begin(), program.end(), L'/', L'\\');
+  std::wstring command = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    return static_cast<DWORD>(-1);
+  }
+  ::WaitForSingleObject(process.hProcess, 60'000);
+  DWORD status = static_cast<DWORD>(-1);
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return status;
+}
+
+// Every way to copy on Windows puts on the clipboard what a file holds for
+// the whole output: the dialog's copy of all, and tintweave --copy.
+TEST_F(rich_copy_dialog, the_dialog_and_the_program_copy_alike) {
+  wchar_t folder[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, folder), 0u);
+  const std::wstring input = std::wstring(folder) + L"tintweave-copy-test.txt";
+  {
+    const std::string bytes = tintweave::to_utf8(win::to_wide_string(markup));
+    HANDLE file = ::CreateFileW(input.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+  }
+  struct copy_path {
+    const char* name;
+    std::function<void()> copy;
+  };
+  const copy_path paths[] = {
+      {"the dialog, all selected",
+       [this] {
+         run_modal(dlg, {convert_markup_step, [](HWND dialog) {
+                           select(output_of(dialog), 0, -1);
+                           send_with_ctrl(output_of(dialog), 'C');
+                           ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+                         }});
+       }},
+      {"tintweave --copy", [&input] { EXPECT_EQ(run_tintweave(L"-q --copy \"" + input + L"\""), 0u); }},
+  };
+  for (const copy_path& path : paths) {
+    SCOPED_TRACE(path.name);
+    put_text(L"before");
+    path.copy();
+    expect_copy_of(rendered_part(markup, 0, -1));
+  }
+  ::DeleteFileW(input.c_str());
 }
 
 TEST_F(rich_copy_dialog, an_empty_selection_leaves_the_clipboard_alone) {

@@ -41,7 +41,10 @@ const read_back_case cases[] = {
     {"breaks of every kind", u"a\r\nb\rc\nd<b>\r\n\r\n</b>\r\n"},
     {"a lone trailing break", u"\r\n"},
     {"empty", u""},
-    {"control characters", wide_view(controls, std::size(controls) - 1)},
+    // Characters that are no text go as every writer writes them.
+    {"control characters", wide_view(controls, std::size(controls) - 1),
+     L"tab\there \u2400\u2401\u241F\u2421\u241B[1mend"},
+    {"C1 controls and noncharacters", u"a\u0085b\u0080\uFDD0\uFFFE\U0001FFFFc", L"a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFDc"},
     // Word processors, LibreOffice and pandoc read \line as a line break and
     // \page as a page break; Wine's control takes the first for a space and
     // the second for a paragraph.

@@ -35,10 +35,9 @@ class cli_fixture : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // `args` are passed through the shell as they stand (quote them yourself).
-  outcome run(const std::string& args, const std::string& stdin_file = "") {
-    std::string script = "\"$TW\" " + args;
-    if (!stdin_file.empty()) script += " <'" + stdin_file + "'";
-    return shell(script);
+  // Standard input is never the terminal ctest may have been started from.
+  outcome run(const std::string& args, const std::string& stdin_file = "/dev/null") {
+    return shell("\"$TW\" " + args + " <'" + stdin_file + "'");
   }
 
   // Runs a bash script in the folder with $TW naming the program; standard

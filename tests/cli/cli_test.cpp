@@ -14,11 +14,43 @@ using tintweave::testing::write_file;
 
 class cli : public tintweave::testing::cli_fixture {};
 
-TEST_F(cli, without_file_converts_the_sample_document) {
-  const auto r = run("");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, read_file(TINTWEAVE_TEST_DATA "/sample.out"));
-  EXPECT_EQ(r.err, "");
+// The built-in sample as plain text.
+const std::string sample_text =
+    "0\xE8\xB5\xA4\xE7\xB7\x91\xE8\xB5\xA4\xEF\xBC\x81\nitalic\nitalic-underline\nbold-italic-underline\n\n1\n";
+
+// Where the markup comes from: a FILE, standard input when it is not a
+// terminal (as cat reads it), the sample when asked for or typed at a terminal.
+TEST_F(cli, without_file_reads_a_piped_standard_input_and_sample_converts_the_sample) {
+  const std::string piped = file("in.txt", "a<b>x</b>c/d").string();
+  const std::string sample = read_file(TINTWEAVE_TEST_DATA "/sample.out");
+  const auto from_file = run(piped);
+  struct input_case {
+    std::string args;
+    std::string expected_out;
+    std::string expected_err_start;
+  };
+  const input_case cases[] = {
+      {"", from_file.out, "<stdin>:1:11: warning: "},
+      {"-", from_file.out, "<stdin>:1:11: warning: "},
+      {"--sample", sample, ""},
+      {"--sample -q --lint -o - -f text", sample_text, ""},
+  };
+  for (const input_case& c : cases) {
+    const auto r = run(c.args, piped);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.expected_out) << c.args;
+    if (c.expected_err_start.empty()) {
+      EXPECT_EQ(r.err, "") << c.args;
+    } else {
+      EXPECT_EQ(r.err.rfind(c.expected_err_start, 0), 0u) << c.args << ": " << r.err;
+    }
+  }
+  EXPECT_EQ(run("").err.rfind("<stdin>:1:1: warning: the text is empty", 0), 0u) << "an empty pipe is read too";
+  // A person who types the bare command at a terminal still sees the sample.
+  const auto typed = shell("script -qec '\"$TW\" -q -o - -f text' /dev/null </dev/null");
+  std::string shown = typed.out;
+  std::erase(shown, '\r');
+  EXPECT_EQ(shown, sample_text);
 }
 
 TEST_F(cli, file_and_standard_input_in_every_encoding_agree) {
@@ -53,7 +85,7 @@ TEST_F(cli, strict_judges_the_whole_text) {
 }
 
 TEST_F(cli, quiet_prints_nothing) {
-  const auto r = run("-q");
+  const auto r = run("--sample -q");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -144,8 +176,8 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
 }
 
 TEST_F(cli, usage_errors_give_status_2) {
-  for (const char* args :
-       {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-f rtf", "a b", "--fragment -o x.rtf"}) {
+  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "a b", "--fragment -o x.rtf",
+                           "--sample x.txt", "--tree -o -", "--preview -t text"}) {
     const auto r = run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -162,27 +194,64 @@ std::size_t files_in(const fs::path& dir) {
 }
 
 TEST_F(cli, output_format_follows_the_extension) {
-  const auto r = run("-o sample.rtf");
+  const auto r = run("--sample -o sample.rtf");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, read_file(TINTWEAVE_TEST_DATA "/sample.out")) << "the report and trace still go to stdout";
   EXPECT_EQ(read_file(dir / "sample.rtf").rfind("{\\rtf1", 0), 0u);
-  EXPECT_EQ(run("-q -o sample.HTM").status, 0);
+  EXPECT_EQ(run("--sample -q -o sample.HTM").status, 0);
   EXPECT_EQ(read_file(dir / "sample.HTM").rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_EQ(run("-q -o sample.txt").status, 0);
-  EXPECT_EQ(
-      read_file(dir / "sample.txt"),
-      "0\xE8\xB5\xA4\xE7\xB7\x91\xE8\xB5\xA4\xEF\xBC\x81\nitalic\nitalic-underline\nbold-italic-underline\n\n1\n");
+  EXPECT_EQ(run("--sample -q -o sample.txt").status, 0);
+  EXPECT_EQ(read_file(dir / "sample.txt"), sample_text);
   EXPECT_EQ(files_in(dir), 5u) << "stdout, stderr and the three outputs; no temporary left";
 }
 
 TEST_F(cli, format_option_and_standard_output) {
-  const auto html = run("-q -o - -f html");
+  const auto html = run("--sample -q -o - -f html");
   EXPECT_EQ(html.status, 0);
   EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u);
   const auto rtf = run("-q -f rtf -o x.txt");
   EXPECT_EQ(read_file(dir / "x.txt").rfind("{\\rtf1", 0), 0u) << "--format wins over the extension";
-  const auto preview = run("-q --preview " + file("p.txt", "a<font color=red>b</font>").string());
-  EXPECT_EQ(preview.out, "a\x1b[0;38;2;255;0;0mb\x1b[0m");
+}
+
+// The preview ends with a line break, and adds no blank line to a text that ends with one.
+TEST_F(cli, preview_ends_with_one_line_break) {
+  const struct {
+    const char* markup;
+    const char* shown;
+  } cases[] = {
+      {"a<font color=red>b</font>", "a\x1b[0;38;2;255;0;0mb\x1b[0m\n"},
+      {"a<b>b\r\n</b>", "a\x1b[0;1mb\x1b[0m\n"},
+      {"a\n\n", "a\n\x1b[0m\n"},
+      {"", "\x1b[0m\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run("-q -w --preview " + file("p.txt", c.markup).string()).out, c.shown) << c.markup;
+  }
+}
+
+// The document on standard output stands alone there, byte for byte what -o
+// writes to a file, whichever way it is asked for; the diagnostics stay on
+// standard error.
+TEST_F(cli, standard_output_carries_the_document_alone_in_every_format) {
+  file("page.txt", "a<font color=Red>x</font>b/c");
+  for (const std::string format : {"rtf", "html", "text", "ansi", "json"}) {
+    const auto to_file = run("-q --lint -f " + format + " -o out.x page.txt");
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    ASSERT_NE(to_file.err.find("note: colour 'Red'"), std::string::npos) << to_file.err;
+    ASSERT_NE(to_file.err.find("warning: "), std::string::npos) << to_file.err;
+    const std::string expected = read_file(dir / "out.x");
+    std::string upper = format;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    std::vector<std::string> spellings = {"-o - -f " + format, "-f " + format, "-t " + upper, "--to=" + format,
+                                          "--format " + upper + " -o -"};
+    if (format == "rtf") spellings.push_back("-o -");
+    for (const std::string& spelling : spellings) {
+      const auto r = run("--lint " + spelling + " page.txt");
+      EXPECT_EQ(r.status, 0) << spelling;
+      EXPECT_EQ(r.out, expected) << spelling << ": no report, no trace";
+      EXPECT_EQ(r.err, to_file.err) << spelling;
+    }
+  }
 }
 
 TEST_F(cli, outputs_are_titled_by_the_input_file_and_html_can_be_a_fragment) {
@@ -195,7 +264,7 @@ TEST_F(cli, outputs_are_titled_by_the_input_file_and_html_can_be_a_fragment) {
   const title_case cases[] = {
       {"-q -o - -f html '" + notes + "'", "<title>my notes.v2</title>"},
       {"-q -o - '" + notes + "'", "{\\info{\\title my notes.v2}}"},
-      {"-q -o - -f html", "<title>Tintweave</title>"},
+      {"--sample -q -o - -f html", "<title>Tintweave</title>"},
       {"-q -o - -f html -", "<title>Tintweave</title>"},
       {"-q -o - -f html --fragment '" + notes + "'", "<div style=", "<title>"},
   };
@@ -258,6 +327,14 @@ TEST_F(cli, diagnostic_names_standard_input_and_quotes_a_name_with_controls) {
   file("a\nb.txt", "x/y");
   const auto quoted = run("-q 'a\nb.txt'");
   EXPECT_EQ(quoted.err.rfind("\"a\\nb.txt\":1:2: warning: ", 0), 0u) << quoted.err;
+  // A right-to-left override would show this name as "gnp.txt" and the line
+  // reordered away from the caret.
+  file("a\u202Etxt.png", "x\u202E/y\u200B");
+  EXPECT_EQ(run("-q 'a\u202Etxt.png'").err,
+            "\"a\\u202Etxt.png\":1:3: warning: '/' cannot appear in text outside a tag; 3 characters after this point "
+            "were not matched\n"
+            "  x<U+202E>/y<U+200B>\n"
+            "           ^\n");
 }
 
 TEST_F(cli, no_warnings_silences_the_diagnostic) {
@@ -270,7 +347,7 @@ TEST_F(cli, no_warnings_silences_the_diagnostic) {
 }
 
 TEST_F(cli, a_text_matched_in_full_prints_nothing_on_standard_error) {
-  EXPECT_EQ(run("-q --lint").err, "") << "the sample has nothing to note";
+  EXPECT_EQ(run("--sample -q --lint").err, "") << "the sample has nothing to note";
   EXPECT_EQ(run("-q " + file("full.txt", "a<b>x</b>").string()).err, "");
 }
 
@@ -290,9 +367,15 @@ TEST_F(cli, lint_notes_and_strict) {
   const auto both = run("-q -w --lint both.txt");
   EXPECT_EQ(both.err.find("warning"), std::string::npos) << "-w keeps the lint notes only: " << both.err;
   EXPECT_EQ(both.err.rfind("both.txt:1:2: note: <B> is not <b>", 0), 0u) << both.err;
+  // The warning's note on an end tag replaces the lint note there; without the warning, the lint note stays.
+  file("ends.txt", "<i><b>x</i></b> y</b>");
+  const auto with_warning = run("-q --lint ends.txt");
+  EXPECT_EQ(with_warning.err.find("ends.txt:1:14: note:"), std::string::npos) << with_warning.err;
+  EXPECT_NE(with_warning.err.find("ends.txt:1:12: note: </b> here closed <i>"), std::string::npos) << with_warning.err;
+  EXPECT_NE(run("-q -w --lint ends.txt").err.find("ends.txt:1:14: note: </b> closes <i>"), std::string::npos);
 }
 
-// Colour only on a terminal, and not with NO_COLOR: run under a pseudo-terminal.
+// Colour only on a terminal, and not with NO_COLOR or TERM=dumb: run under a pseudo-terminal.
 TEST_F(cli, colour_on_a_terminal_unless_no_color) {
   file("page.txt", partial_page);
   const auto on_terminal = [&](const std::string& environment) {
@@ -302,12 +385,14 @@ TEST_F(cli, colour_on_a_terminal_unless_no_color) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return read_file(dir / "tty");
   };
-  const std::string coloured = on_terminal("NO_COLOR=");
+  const std::string coloured = on_terminal("NO_COLOR= TERM=xterm");
   EXPECT_NE(coloured.find("\x1b[1;35mwarning:\x1b[0m"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("\x1b[1;32m^\x1b[0m"), std::string::npos) << coloured;
-  const std::string plain = on_terminal("NO_COLOR=1");
-  EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
-  EXPECT_NE(plain.find("page.txt:3:7: warning: "), std::string::npos) << plain;
+  for (const char* environment : {"NO_COLOR=1", "NO_COLOR= TERM=dumb"}) {
+    const std::string plain = on_terminal(environment);
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos) << environment << ": " << plain;
+    EXPECT_NE(plain.find("page.txt:3:7: warning: "), std::string::npos) << environment << ": " << plain;
+  }
 }
 
 TEST_F(cli, json_run_table_by_extension_and_by_format) {

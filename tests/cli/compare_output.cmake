@@ -1,6 +1,6 @@
-# Runs PROGRAM (through EMULATOR, if any) without arguments and compares its
+# Runs PROGRAM (through EMULATOR, if any) on the built-in sample and compares its
 # standard output byte for byte with the file EXPECTED.
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --sample OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} exited with ${status}")
 endif()

@@ -1,12 +1,19 @@
 // The output file's guarantees, on real files of each kind.
 #include "cli/output_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -118,7 +125,7 @@ TEST_F(output_file, a_hard_linked_file_stays_one_file) {
   EXPECT_EQ(leftovers({"a.rtf", "b.rtf"}), std::vector<std::string>{});
 }
 
-TEST_F(output_file, a_fifo_or_a_device_is_written_directly_never_replaced) {
+TEST_F(output_file, a_fifo_a_device_or_a_socket_is_written_directly_never_replaced) {
   const fs::path fifo = dir / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
@@ -130,7 +137,28 @@ TEST_F(output_file, a_fifo_or_a_device_is_written_directly_never_replaced) {
 
   EXPECT_EQ(write("/dev/null", "discarded"), "");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_EQ(leftovers({"pipe"}), std::vector<std::string>{});
+
+  // A socket is connected to, as a reader listening there expects.
+  const fs::path socket_path = dir / "sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  std::string over_socket;
+  std::thread server([&] {
+    const int connection = ::accept(listener, nullptr, nullptr);
+    char buffer[64];
+    for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;) over_socket.append(buffer, n);
+    ::close(connection);
+  });
+  EXPECT_EQ(write(socket_path, "through the socket"), "");
+  server.join();
+  ::close(listener);
+  EXPECT_EQ(over_socket, "through the socket");
+  EXPECT_TRUE(fs::is_socket(socket_path));
+  EXPECT_EQ(leftovers({"pipe", "sock"}), std::vector<std::string>{});
 }
 
 // Bytes made piece by piece land whole, in order, whether the file is
@@ -207,13 +235,16 @@ TEST_F(output_file, a_writable_file_in_a_locked_folder_is_written_in_place) {
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
-// A signal that ends the run while the temporary is being written removes
-// it; the target keeps what it held.
-TEST_F(output_file, interrupting_signals_remove_the_temporary) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+// Every signal that would end the run while the temporary is being written
+// removes it first; the target keeps what it held.
+TEST_F(output_file, ending_signals_remove_the_temporary) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT,
+                     SIGRTMIN + 3}) {
     const fs::path target = file("out.rtf", "old");
     const pid_t pid = ::fork();
     if (pid == 0) {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT, SIGXCPU and SIGABRT would dump one
       prepare_signals();
       auto staged = detail::staged_file::create("out.rtf", target.string());
       if (!staged) ::_exit(1);
@@ -228,6 +259,112 @@ TEST_F(output_file, interrupting_signals_remove_the_temporary) {
     EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(leftovers({"out.rtf"}), std::vector<std::string>{}) << "signal " << signal;
   }
+}
+
+// A signal that the caller ignores stays ignored, and one that someone else
+// (a sanitizer, a debugger) already handles keeps its handler.
+TEST_F(output_file, signals_handled_or_ignored_by_others_are_left_alone) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGUSR1, &ignore, nullptr);
+    struct sigaction own {};
+    own.sa_handler = [](int) { ::_exit(42); };
+    ::sigaction(SIGUSR2, &own, nullptr);
+    prepare_signals();
+    ::raise(SIGUSR1);
+    ::raise(SIGUSR2);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
+}
+
+// Runs `body` in a child process with a 64 KiB tmpfs mounted on `mount_point`
+// (in a mount namespace of its own, so nothing outlives the child). Its exit
+// status; 77 when no tmpfs could be mounted.
+template <class Body>
+int on_small_tmpfs(const fs::path& mount_point, Body body) {
+  fs::create_directories(mount_point);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      if (::unshare(CLONE_NEWNS) != 0) ::_exit(77);
+    } else {
+      // An unprivileged user may mount in a user namespace of its own, as
+      // root there.
+      const std::string uid = "0 " + std::to_string(::getuid()) + " 1";
+      const std::string gid = "0 " + std::to_string(::getgid()) + " 1";
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << uid;
+      std::ofstream("/proc/self/gid_map") << gid;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      ::_exit(77);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// On a full disk a file rewritten in place (here: hard-linked) ends whole or
+// as it was, under both names, whether the space is reserved with
+// posix_fallocate or, where a file system has none, by writing the growth
+// first. What the child saw is left in files beside the mount.
+TEST_F(output_file, an_in_place_rewrite_that_does_not_fit_leaves_the_file_as_it_was) {
+  std::string old_bytes(25500, '\0');
+  for (std::size_t i = 0; i < old_bytes.size(); ++i) old_bytes[i] = static_cast<char>('a' + i % 26);
+  const std::string too_big(60000, 'N');
+  const std::string fits(30000, 'F');
+  const fs::path small = dir / "small";
+  for (const bool reserve : {true, false}) {
+    const int status = on_small_tmpfs(small, [&] {
+      const fs::path a = small / "a.rtf";
+      std::ofstream(a, std::ios::binary) << old_bytes;
+      fs::create_hard_link(a, small / "b.rtf");
+      std::ofstream(small / "filler", std::ios::binary) << std::string(1 << 16, 'z');  // fills the rest
+      const int fd = ::open(a.c_str(), O_WRONLY);
+      const int full = detail::rewrite_in_place(fd, too_big, reserve);
+      std::ofstream(dir / "error") << std::strerror(full);
+      fs::copy_file(a, dir / "after_full");
+      fs::copy_file(small / "b.rtf", dir / "other_after_full");
+      fs::remove(small / "filler");
+      const int roomy = detail::rewrite_in_place(fd, fits, reserve);
+      ::close(fd);
+      fs::copy_file(small / "b.rtf", dir / "after_room");
+      return roomy;
+    });
+    if (status == 77) GTEST_SKIP() << "no tmpfs could be mounted here (no privilege, no user namespaces)";
+    EXPECT_EQ(status, 0) << "reserve " << reserve;
+    EXPECT_EQ(read_file(dir / "error"), "No space left on device") << "reserve " << reserve;
+    EXPECT_TRUE(read_file(dir / "after_full") == old_bytes) << "reserve " << reserve;
+    EXPECT_TRUE(read_file(dir / "other_after_full") == old_bytes) << "reserve " << reserve;
+    EXPECT_TRUE(read_file(dir / "after_room") == fits) << "reserve " << reserve;
+    for (const char* name : {"error", "after_full", "other_after_full", "after_room"}) fs::remove(dir / name);
+  }
+}
+
+// Through the whole path too: checked, then refused on the full disk.
+TEST_F(output_file, a_hard_linked_output_on_a_full_disk_is_reported_and_kept) {
+  const fs::path small = dir / "small";
+  const int status = on_small_tmpfs(small, [&] {
+    std::ofstream(small / "a.rtf") << std::string(25500, 'o');
+    fs::create_hard_link(small / "a.rtf", small / "b.rtf");
+    std::ofstream(small / "filler") << std::string(1 << 16, 'z');
+    std::ofstream(dir / "error") << write(small / "a.rtf", std::string(60000, 'n'));
+    fs::copy_file(small / "b.rtf", dir / "after");
+    return 0;
+  });
+  if (status == 77) GTEST_SKIP() << "no tmpfs could be mounted here (no privilege, no user namespaces)";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(dir / "error"), (small / "a.rtf").string() + ": cannot write: No space left on device");
+  EXPECT_TRUE(read_file(dir / "after") == std::string(25500, 'o'));
 }
 
 TEST_F(output_file, a_staged_file_that_is_not_committed_leaves_nothing) {

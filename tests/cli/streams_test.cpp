@@ -46,10 +46,10 @@ TEST_F(streams, failed_writes_on_standard_output_fail_the_run) {
   } cases[] = {
       {"\"$TW\" --help >/dev/full", "tintweave: standard output: No space left on device\n"},
       {"\"$TW\" --version >/dev/full", "tintweave: standard output: No space left on device\n"},
-      {"\"$TW\" -q -o - >/dev/full", "tintweave: standard output: No space left on device\n"},
-      {"\"$TW\" >/dev/full", "tintweave: standard output: No space left on device\n"},
-      {"\"$TW\" >&-", "tintweave: standard output: Bad file descriptor\n"},
-      {"\"$TW\" -q -o - >&-", "tintweave: standard output: Bad file descriptor\n"},
+      {"\"$TW\" --sample -q -o - >/dev/full", "tintweave: standard output: No space left on device\n"},
+      {"\"$TW\" --sample >/dev/full", "tintweave: standard output: No space left on device\n"},
+      {"\"$TW\" --sample >&-", "tintweave: standard output: Bad file descriptor\n"},
+      {"\"$TW\" --sample -q -o - >&-", "tintweave: standard output: Bad file descriptor\n"},
       {"trap '' PIPE; set -o pipefail; \"$TW\" -q -o - big.txt | head -c 1 >/dev/null", ""},
       {"trap '' PIPE; set -o pipefail; \"$TW\" big.txt | head -c 1 >/dev/null", ""},
   };

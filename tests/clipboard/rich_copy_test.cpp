@@ -23,7 +23,7 @@ std::size_t header_offset(const std::string& html, const std::string& field) {
   return std::strtoull(digits.c_str(), nullptr, 10);
 }
 
-TEST(rich_copy, fragment_is_the_pages_content_without_the_page) {
+TEST(rich_copy, fragment_is_the_html_writers_content_without_the_page) {
   richtext::document doc;
   fill(doc, {{u"赤", rendered(cfe_bold, 0x0000FF)}, {u"😀\r<&>", rendered()}});
   const std::string fragment = clipboard::html_fragment(doc);
@@ -31,9 +31,9 @@ TEST(rich_copy, fragment_is_the_pages_content_without_the_page) {
     EXPECT_EQ(fragment.find(page_only), std::string::npos) << page_only;
   }
   EXPECT_EQ(fragment.rfind("<div", 0), 0u) << fragment;
-  EXPECT_NE(richtext::write_html(doc).find(fragment), std::string::npos) << "not the page's content";
-  EXPECT_NE(fragment.find("<b>赤</b>"), std::string::npos) << fragment;
-  EXPECT_NE(fragment.find("😀</span></p>"), std::string::npos) << fragment;
+  EXPECT_EQ(fragment, richtext::write_html(doc, {.fragment = true}));
+  EXPECT_NE(fragment.find("<b><span lang=\"ja\">赤</span></b>"), std::string::npos) << fragment;
+  EXPECT_NE(fragment.find("😀</span></div>"), std::string::npos) << fragment;
   EXPECT_NE(fragment.find("&lt;&amp;&gt;"), std::string::npos) << fragment;
 }
 

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +64,25 @@ class clipboard_tools : public ::testing::Test {
                           << "echo chatter; echo noise >&2\n"
                           << "exit " << status << "\n";
     fs::permissions(script, fs::perms::owner_all);
+  }
+
+  // A tool whose script is `body`, after it has written its process id.
+  void tool_script(const std::string& name, const std::string& body) {
+    const fs::path script = folder / name;
+    std::ofstream(script) << "#!/bin/sh\necho $$ > '" << (folder / "pid").string() << "'\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  // The saved PATH's `program`, or "" when it has none.
+  std::string installed(const std::string& program) const {
+    for (const auto& [name, value] : saved) {
+      if (name != "PATH" || !value) continue;
+      std::stringstream path(*value);
+      for (std::string dir; std::getline(path, dir, ':');) {
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+      }
+    }
+    return "";
   }
 
   std::string read(const char* name) { return tintweave::testing::read_file((folder / name).string()); }
@@ -109,6 +137,56 @@ TEST_F(clipboard_tools, a_failing_tool_is_reported) {
   std::string error;
   EXPECT_FALSE(put_on_clipboard(copy, error));
   EXPECT_EQ(error, "xclip could not take the copy");
+}
+
+// A tool that has not finished by the limit is ended, whether it never
+// reads its input (more than a pipe holds) or reads it and then waits for
+// ever, and the copy fails with one line.
+TEST_F(clipboard_tools, a_tool_that_never_finishes_is_ended_at_the_limit) {
+  const struct {
+    const char* body;
+    std::size_t input;
+  } cases[] = {{"exec /bin/sleep 60", 1 << 20}, {"/bin/cat >/dev/null; exec /bin/sleep 60", 1 << 20}};
+  ::setenv("DISPLAY", ":0", 1);
+  for (const auto& c : cases) {
+    tool_script("xclip", c.body);
+    const rich_copy big{"", std::string(c.input, 'x'), ""};
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(put_on_clipboard(big, error, std::chrono::seconds(1))) << c.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.body;
+    EXPECT_EQ(error, "xclip did not finish within 1 second (is the display answering?)") << c.body;
+    const pid_t tool = std::stoi(read("pid"));
+    EXPECT_TRUE(::kill(tool, 0) != 0 && errno == ESRCH) << c.body << ": the tool is ended and reaped";
+  }
+}
+
+// The real xclip, on a display that accepts the connection and never
+// answers: a listening socket where X clients look first on Linux (the
+// abstract name of /tmp/.X11-unix/X<n>), never accepted.
+TEST_F(clipboard_tools, a_display_that_never_answers_ends_within_the_limit) {
+#ifndef __linux__
+  GTEST_SKIP() << "the fake display uses Linux's abstract socket names";
+#endif
+  const std::string xclip = installed("xclip");
+  if (xclip.empty()) GTEST_SKIP() << "xclip is not installed";
+  fs::create_symlink(xclip, folder / "xclip");
+  const int display = 6000 + ::getpid() % 1000;
+  const std::string name = "/tmp/.X11-unix/X" + std::to_string(display);
+  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  name.copy(address.sun_path + 1, name.size());  // abstract: a leading NUL
+  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), size), 0) << std::strerror(errno);
+  ASSERT_EQ(::listen(server, 4), 0);
+  ::setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(put_on_clipboard(copy, error, std::chrono::seconds(1)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(error, "xclip did not finish within 1 second (is the display answering?)");
+  ::close(server);
 }
 
 }  // namespace

@@ -106,13 +106,16 @@ TEST_P(pathological, converts_in_order) {
   // input line, outcome and empty line, count, entries, stop line and empty line at least
   EXPECT_GE(out.lines, c.matches + 6);
 
-  // Every writer holds the whole document: one paragraph per line in RTF
-  // and HTML, and the same characters in text and in the terminal's form.
+  // Every writer holds the whole document: one paragraph per line in RTF,
+  // a <br> or a new block per break in HTML, and the same characters in
+  // text and in the terminal's form.
   const std::size_t lines = line_count(doc.text());
   const std::string rtf = richtext::write_rtf(doc);
   EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
   EXPECT_EQ(occurrences(rtf, "\\par\n") + occurrences(rtf, "\\par}"), lines) << "RTF paragraphs";
-  EXPECT_EQ(occurrences(richtext::write_html(doc), "<p"), lines) << "HTML paragraphs";
+  const std::string html = richtext::write_html(doc);
+  const std::size_t blocks = occurrences(html, "<div>");
+  EXPECT_EQ(occurrences(html, "<br") + (blocks > 0 ? blocks - 1 : 0) + 1, lines) << "HTML line breaks";
   const std::string text = richtext::write_text(doc, richtext::line_end::lf);
   EXPECT_EQ(occurrences(text, "\n") + 1, lines);
   EXPECT_EQ(text.size(), doc.text().size() - occurrences_of_crlf(doc.text())) << "text holds every character";

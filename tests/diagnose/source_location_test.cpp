@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "diagnose/source_excerpt.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -74,6 +76,31 @@ TEST(source_excerpt, names_in_messages_are_cut_and_show_controls) {
             "a<U+001B>b");
   EXPECT_EQ(printable(wide_string(100, u'n'), 5), "nnnnn...");
   EXPECT_EQ(printable(u"\U0001F600\U0001F600", 2), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+}
+
+// Every bidirectional control and invisible format character is shown by its
+// code, in an excerpt and in a quoted name, so none can hide itself or move
+// the line away from the caret; its neighbours in the code charts stay as
+// they are.
+TEST(source_excerpt, bidirectional_and_invisible_characters_are_shown_by_their_code) {
+  const struct {
+    char16_t first;
+    char16_t last;
+  } hidden[] = {{0x061C, 0x061C}, {0x200B, 0x200F}, {0x202A, 0x202E},
+                {0x2060, 0x2064}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF}};
+  for (const auto& r : hidden) {
+    for (char16_t c = r.first; c <= r.last; ++c) {
+      char code[12];
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
+      const wide_string text = u"a" + wide_string(1, c) + u"b/c";
+      EXPECT_EQ(source_excerpt(text, 3), "  a" + std::string(code) + "b/c\n" + std::string(4 + 8, ' ') + "^\n") << code;
+      EXPECT_EQ(printable(text), "a" + std::string(code) + "b/c") << code;
+    }
+  }
+  for (const char16_t c : {u'\u061B', u'\u200A', u'\u2010', u'\u2070', u'\uFEFC'}) {
+    const wide_string text = u"a" + wide_string(1, c) + u"b/c";
+    EXPECT_EQ(source_excerpt(text, 3), "  " + tintweave::testing::u8(text) + "\n     ^\n") << static_cast<unsigned>(c);
+  }
 }
 
 }  // namespace

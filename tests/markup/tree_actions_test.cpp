@@ -4,10 +4,14 @@
 // tags, colours). Matches alone belong in html_parser_test.cpp.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "convert/sample_document.hpp"
 #include "markup/html_parser.hpp"
 #include "markup/tree_actions.hpp"
 #include "tests/support/test_text.hpp"
+#include "text/utf.hpp"
 
 namespace {
 
@@ -147,29 +151,54 @@ TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_
   }
 }
 
-// The attribute name lives for the process: a later parse (or a val reaching
-// the builder on its own) is judged against the key of an earlier one.
-TEST(tree_builder_actions, last_key_carries_over_between_conversions) {
-  {
-    parse_result first;
-    HHtmlParser::parse(u"<font color=red>x</font>", first);
-  }
-  EXPECT_EQ(last_key(), u"color");
-
-  parse_result second;
-  second.builder.open_element(node_kind::font);
-  build_tree(second, match_name::val, u"blue");
-  const auto& font = static_cast<const font_node&>(second.builder.innermost());
+// The attribute name is the record's: a "val" is judged against the key
+// matched before it in the same record, never one from elsewhere.
+TEST(tree_builder_actions, a_val_is_judged_against_the_last_key_of_its_record) {
+  parse_result record;
+  record.builder.open_element(node_kind::font);
+  const auto& font = static_cast<const font_node&>(record.builder.innermost());
+  build_tree(record, match_name::val, u"blue");
+  EXPECT_FALSE(font.color.has_value()) << "no key matched yet";
+  build_tree(record, match_name::key, u"color");
+  build_tree(record, match_name::val, u"blue");
   ASSERT_TRUE(font.color.has_value());
   EXPECT_EQ(*font.color, 0x00FF0000u);
-
-  {
-    parse_result third;
-    HHtmlParser::parse(u"<b size=2>x</b>", third);
-  }
-  EXPECT_EQ(last_key(), u"size");
-  build_tree(second, match_name::val, u"red");
+  build_tree(record, match_name::key, u"size");
+  build_tree(record, match_name::val, u"red");
   EXPECT_EQ(*font.color, 0x00FF0000u) << "a val after key size must not recolour";
+}
+
+// Keeping the name per record rather than per process changes no result:
+// every value the grammar matches comes after its own attribute's name, so
+// whatever name a record starts with (as an earlier conversion left it)
+// never shows in the tree or the record.
+TEST(tree_builder_actions, the_name_a_record_starts_with_never_shows) {
+  const char* const markups[] = {"<font color=red>x</font>",
+                                 "<font size=2 color=#00ff00>a<b>b</b></font>",
+                                 "<font a=b>x</font>",
+                                 "<font color=\"red\"size=\"2\">x</font>",
+                                 "<font =red>x</font>",
+                                 "<font color>x</font>",
+                                 "<font  color=red>x</font>",
+                                 "<b color=red>x</b><font>y</font>",
+                                 "<font x=\"y",
+                                 "a<font color=red b"};
+  std::vector<wide_string> texts{wide_string(sample_document)};
+  for (const char* m : markups) texts.push_back(w(m));
+  for (const wide_string& markup : texts) {
+    std::string trees[3];
+    const wide_view starting_keys[3] = {u"", u"color", u"size"};
+    for (int i = 0; i < 3; ++i) {
+      parse_result record;
+      record.last_key = starting_keys[i];
+      HHtmlParser::parse(markup, record);
+      string_console out;
+      record.builder.dump(out);
+      trees[i] = out.text;
+    }
+    EXPECT_EQ(trees[1], trees[0]) << to_utf8(markup);
+    EXPECT_EQ(trees[2], trees[0]) << to_utf8(markup);
+  }
 }
 
 }  // namespace

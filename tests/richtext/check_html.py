@@ -2,10 +2,14 @@
 """Reads the pages that html_pages wrote as two kinds of client do.
 
 - An HTML5 parser (html5lib, strict): no parse error at all.
-- A reader without CSS: each <p> line's text, white space collapsed as HTML
-  does, equals the document's line, so spaces and tabs survive.
-- Headless Chromium: every character's computed bold, italic, underline,
-  strikeout, colour, size and language equal the document's format.
+- A reader without CSS: each line's text, white space collapsed as HTML
+  does, equals the document's line collapsed alike, so no text is lost.
+- Headless Chromium: the content's innerText equals the text output, VT and
+  FF read as line feeds (spaces, tabs and each line break exactly); every
+  character's computed bold, italic, underline, strikeout, colour, size and
+  language equal the document's format.
+
+Each document is read as a page and as the clipboard's fragment.
 
 Usage: check_html.py PAGES-DIRECTORY [CHROMIUM]
 Exit status 0 when all pages pass, 1 on a difference, 77 when html5lib or
@@ -27,25 +31,20 @@ except ImportError:
     print("html5lib is not installed", file=sys.stderr)
     sys.exit(77)
 
-NBSP = "\u00a0"
-
-# Collects the computed format of every character of the content, line by
-# line, into <pre id="tintweave-result"> as JSON: a <br> ends a line unless
-# it is the last thing in its <p> (where it only gives an empty line height).
+# Collects the content's innerText and the computed format of every
+# character, line by line, into <pre id="tintweave-result"> as JSON: a <br>
+# ends a line, and so does the start of every block but the first.
 PROBE = """<script>
 const content = document.querySelector('body > div');
 const lines = [];
-for (const p of content.querySelectorAll(':scope > p')) {
-  const leaves = [];
-  const walk = document.createTreeWalker(p, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+let line = [];
+content.querySelectorAll(':scope > div').forEach((block, b) => {
+  if (b > 0) { lines.push(line); line = []; }
+  const walk = document.createTreeWalker(block, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
   for (let n = walk.nextNode(); n; n = walk.nextNode()) {
-    if (n.nodeType === Node.TEXT_NODE || n.tagName === 'BR') leaves.push(n);
-  }
-  let line = [];
-  leaves.forEach((n, k) => {
     if (n.nodeType !== Node.TEXT_NODE) {
-      if (k < leaves.length - 1) { lines.push(line); line = []; }
-      return;
+      if (n.tagName === 'BR') { lines.push(line); line = []; }
+      continue;
     }
     const e = n.parentElement;
     const style = getComputedStyle(e);
@@ -58,18 +57,19 @@ for (const p of content.querySelectorAll(':scope > p')) {
                     decorations.has('line-through'), style.color, parseFloat(style.fontSize),
                     lang ? lang.lang : ''];
     for (const c of n.data) line.push([c, format]);
-  });
-  lines.push(line);
-}
+  }
+});
+lines.push(line);
 const out = document.createElement('pre');
 out.id = 'tintweave-result';
-out.textContent = JSON.stringify(lines);
+out.textContent = JSON.stringify({text: content.innerText, lines: lines});
 document.body.append(out);
 </script>"""
 
 
 def shown(units):
-    """The document's lines as a reader should show them: (character, unit index)."""
+    """The document's lines as a reader should show them: (character, unit index).
+    Characters that are no text stand as the writers write them."""
     lines, line = [], []
     i = 0
     while i < len(units):
@@ -81,12 +81,10 @@ def shown(units):
         else:
             c = u
         i += 1
-        if c in (0x0D, 0x0B, 0x0C, 0x85):
+        if c in (0x0D, 0x0B, 0x0C):
             lines.append(line)
             line = []
-        elif c == 0x09:
-            line += [(" ", at)] * 4
-        elif c < 0x20:
+        elif c < 0x20 and c != 0x09:
             line.append((chr(0x2400 + c), at))
         elif c == 0x7F:
             line.append(("\u2421", at))
@@ -98,14 +96,18 @@ def shown(units):
     return lines
 
 
+def collapsed(text):
+    return re.sub(r"[ \t\n\r\f]+", " ", text).strip(" ")
+
+
 def without_css(page):
-    """Each <p>'s text as a reader without style sheets shows it: runs of
+    """Each line's text as a reader without style sheets shows it: runs of
     ASCII white space collapse to one space, none at a line's start or end."""
     document = html5lib.parse(page, namespaceHTMLElements=False)
     content = document.find("body/div")
-    lines = []
-    for p in content.findall("p"):
-        parts = [[]]
+    parts = []
+    for block in content.findall("div"):
+        parts.append([])
 
         def walk(e):
             if e.tag == "br":
@@ -114,15 +116,11 @@ def without_css(page):
                 parts[-1].append(e.text or "")
                 for child in e:
                     walk(child)
-            if e is not p:
+            if e is not block:
                 parts[-1].append(e.tail or "")
 
-        walk(p)
-        if len(parts) > 1 and not "".join(parts[-1]).strip(" \t\n\r\f"):
-            parts.pop()  # the <br> that ends a <p> adds no line
-        for part in parts:
-            lines.append(re.sub(r"[ \t\n\r\f]+", " ", "".join(part)).strip(" ").replace(NBSP, " "))
-    return lines
+        walk(block)
+    return [collapsed("".join(part)) for part in parts] or [""]
 
 
 def expected_format(fmt, character):
@@ -135,7 +133,7 @@ def japanese(c):
     return "\u3040" <= c <= "\u30ff" or "\u4e00" <= c <= "\u9fff" or "\uff01" <= c <= "\uff5e"
 
 
-def check_page(name, page, doc, chromium, scratch):
+def check_page(name, page, doc, text, chromium, scratch):
     problems = []
     parser = html5lib.HTMLParser(strict=False)
     parser.parse(page)
@@ -143,7 +141,7 @@ def check_page(name, page, doc, chromium, scratch):
 
     lines = shown(doc["units"])
     texts = ["".join(c for c, _ in line) for line in lines]
-    if without_css(page) != texts:
+    if without_css(page) != [collapsed(t) for t in texts]:
         problems.append("without CSS the lines read %r, expected %r" % (without_css(page), texts))
 
     probe = scratch / (name + ".html")
@@ -153,11 +151,14 @@ def check_page(name, page, doc, chromium, scratch):
     found = re.search(r'<pre id="tintweave-result">(.*?)</pre>', dom, re.S)
     if not found:
         return problems + ["Chromium did not run the probe"]
-    browser = json.loads(html.unescape(found.group(1)))
+    result = json.loads(html.unescape(found.group(1)))
+    if result["text"] != text.replace("\v", "\n").replace("\f", "\n"):
+        problems.append("innerText reads %r, the text output %r" % (result["text"], text))
+    browser = result["lines"]
     if len(browser) != len(lines):
         return problems + ["Chromium shows %d lines, expected %d" % (len(browser), len(lines))]
     for n, (seen, wanted) in enumerate(zip(browser, lines)):
-        seen_text = "".join(c for c, _ in seen).replace(NBSP, " ")
+        seen_text = "".join(c for c, _ in seen)
         if seen_text != texts[n]:
             problems.append("line %d reads %r in Chromium, expected %r" % (n, seen_text, texts[n]))
             continue
@@ -179,13 +180,15 @@ def main():
     failed = False
     with tempfile.TemporaryDirectory() as scratch:
         for doc_path in sorted(pages.glob("*.json")):
-            name = doc_path.stem
-            problems = check_page(name, (pages / (name + ".html")).read_bytes(), json.loads(doc_path.read_text()),
-                                  chromium, pathlib.Path(scratch))
-            print("%s: %s" % (name, "ok" if not problems else "%d problems" % len(problems)))
-            for p in problems[:20]:
-                print("  " + p)
-            failed = failed or bool(problems)
+            doc = json.loads(doc_path.read_text())
+            text = (pages / (doc_path.stem + ".txt")).read_bytes().decode()
+            for name in (doc_path.stem, doc_path.stem + ".fragment"):
+                problems = check_page(name, (pages / (name + ".html")).read_bytes(), doc, text, chromium,
+                                      pathlib.Path(scratch))
+                print("%s: %s" % (name, "ok" if not problems else "%d problems" % len(problems)))
+                for p in problems[:20]:
+                    print("  " + p)
+                failed = failed or bool(problems)
     return 1 if failed else 0
 
 

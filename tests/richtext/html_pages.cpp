@@ -1,6 +1,8 @@
 // Writes the HTML of a table of documents for check_html.py, which reads
-// them with an HTML5 parser and in a browser: for each, NAME.html and
-// NAME.json, the document itself (its UTF-16 units and each unit's format).
+// them with an HTML5 parser and in a browser: for each, NAME.html (the
+// page), NAME.fragment.html (the clipboard's fragment in a bare page),
+// NAME.txt (the text output) and NAME.json, the document itself (its UTF-16
+// units and each unit's format).
 // Usage: html_pages DIRECTORY
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "convert/sample_document.hpp"
 #include "make_document.hpp"
 #include "richtext/html_writer.hpp"
+#include "richtext/text_writer.hpp"
 
 namespace {
 
@@ -53,6 +56,7 @@ const page_case cases[] = {
     {"empty", u""},
     {"controls", wide_view(controls, std::size(controls) - 1)},
     {"spaces", u"  lead  <b>both  </b> \ttab\t\t<i> end </i>  \r\n \r\n\t"},
+    {"lines", u"one\r\n\r\n  two\tthree  \r\n<u><s>\t</s></u>\r\n\r\n\r\n<i>four</i> \r\n\r\n"},
 };
 
 }  // namespace
@@ -65,6 +69,11 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const auto save = [&](const std::string& name, const document& doc) {
     std::ofstream(dir + "/" + name + ".html", std::ios::binary) << write_html(doc, {name});
+    std::ofstream(dir + "/" + name + ".fragment.html", std::ios::binary)
+        << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << name
+        << "</title>\n</head>\n<body>\n"
+        << write_html(doc, {.fragment = true}) << "</body>\n</html>\n";
+    std::ofstream(dir + "/" + name + ".txt", std::ios::binary) << write_text(doc, line_end::lf);
     std::ofstream(dir + "/" + name + ".json", std::ios::binary) << json_of(doc);
   };
   for (const page_case& c : cases) {

@@ -12,23 +12,27 @@ namespace {
 using testing::fill;
 using testing::rendered;
 
-const std::string content_open =
-    "<div style=\"font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
-    "'Noto Sans CJK JP',sans-serif;line-height:1.2\">\n";
+const std::string content_style =
+    "font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
+    "'Noto Sans CJK JP',sans-serif;line-height:1.2";
 
-TEST(richtext_html, writes_a_page_of_lines_and_styled_spans) {
+TEST(richtext_html, writes_a_page_of_blocks_with_a_class_per_format) {
   char_format small = rendered(cfe_underline | cfe_strikeout | cfe_autocolor);
   small.yHeight = 250;
   char_format faced = rendered();
   faced.dwMask |= cfm_face;
-  std::u16string_view(u"O'Neil\\").copy(faced.szFaceName, 7);
+  std::u16string_view(u"O'Neil\\<").copy(faced.szFaceName, 8);
   faced.yHeight = 205;
+  char_format faceless = rendered();  // the first run's format again: its class again
+  faceless.dwMask |= cfm_face;
 
   document doc;
   fill(doc, {{u"a<b>&\"'", rendered()},
+             {u"B", rendered(cfe_bold)},
              {u"x", rendered(cfe_bold | cfe_italic, 0x0000FF)},
              {u"y\r\n\U0001F600\r", small},
-             {u"z\u8D64", faced}});
+             {u"z\u8D64 \u8D64  ", faced},
+             {u"!", faceless}});
   EXPECT_EQ(write_html(doc, {"<T&C>"}),
             "<!DOCTYPE html>\n"
             "<html lang=\"en\">\n"
@@ -36,78 +40,133 @@ TEST(richtext_html, writes_a_page_of_lines_and_styled_spans) {
             "<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>&lt;T&amp;C&gt;</title>\n"
-            "</head>\n"
-            "<body>\n" +
-                content_open +
-                "<p style=\"margin:0\"><span style=\"color:#000000;font-size:14pt\">a&lt;b&gt;&amp;&quot;&#39;</span>"
-                "<span style=\"color:#ff0000;font-size:14pt\"><b><i>x</i></b></span>"
-                "<span style=\"font-size:12.5pt\"><u><s>y</s></u></span></p>\n"
-                "<p style=\"margin:0\"><span style=\"font-size:12.5pt\"><u><s>\xF0\x9F\x98\x80</s></u></span></p>\n"
-                "<p style=\"margin:0\">"
-                "<span style=\"color:#000000;font-size:10.25pt;font-family:&#39;O\\&#39;Neil\\\\&#39;\">z</span>"
-                "<span lang=\"ja\" style=\"color:#000000;font-size:10.25pt;font-family:&#39;O\\&#39;Neil\\\\&#39;\">"
-                "\xE8\xB5\xA4</span></p>\n"
+            "<style>\n"
+            ".content{" +
+                content_style +
+                "}\n"
+                ".content>div{white-space:pre-wrap}\n"
+                ".f0{color:#000000;font-size:14pt}\n"
+                ".f1{color:#ff0000;font-size:14pt}\n"
+                ".f2{font-size:12.5pt;text-decoration:underline line-through}\n"
+                ".f3{color:#000000;font-size:10.25pt;font-family:'O\\'Neil\\\\\\3c '}\n"
+                "</style>\n"
+                "</head>\n"
+                "<body>\n"
+                "<div class=\"content\">\n"
+                // Runs that differ in bold or italic alone share a span;
+                // Japanese with the spaces between is one stretch.
+                "<div><span class=f0>a&lt;b&gt;&amp;&quot;&#39;<b>B</b></span><span class=f1><b><i>x</i></b>"
+                "</span><span class=f2>y</span></div>\n"
+                "<div><span class=f2>\xF0\x9F\x98\x80</span></div>\n"
+                "<div><span class=f3>z<span lang=ja>\xE8\xB5\xA4 \xE8\xB5\xA4</span>  </span>"
+                "<span class=f0>!</span></div>\n"
                 "</div>\n"
                 "</body>\n"
                 "</html>\n");
 }
 
 TEST(richtext_html, a_title_of_any_bytes_stays_valid_html) {
-  const std::string page = write_html(document{}, {"a\x01\xFF\xC3\xA9\x1B<b>\n"});
-  EXPECT_NE(page.find("<title>a\xE2\x90\x81\xEF\xBF\xBD\xC3\xA9\xE2\x90\x9B&lt;b&gt;\n</title>"), std::string::npos)
+  const std::string page = write_html(document{}, {"a\x01\xFF\xC3\xA9\x1B<b>\n\v"});
+  EXPECT_NE(page.find("<title>a\xE2\x90\x81\xEF\xBF\xBD\xC3\xA9\xE2\x90\x9B&lt;b&gt;\n\xE2\x90\x8B</title>"),
+            std::string::npos)
       << page;
 }
 
-TEST(richtext_html, a_fragment_is_the_content_alone) {
+// The fragment, read without the page's <head>, names every style inline.
+TEST(richtext_html, a_fragment_is_the_content_alone_with_inline_styles) {
   document doc;
-  fill(doc, {{u"a", rendered(cfe_autocolor)}});
-  EXPECT_EQ(write_html(doc, {.fragment = true}),
-            content_open + "<p style=\"margin:0\"><span style=\"font-size:14pt\">a</span></p>\n</div>\n");
+  fill(doc, {{u"a b", rendered(cfe_autocolor | cfe_underline)}, {u"\r\n\u8D64", rendered(cfe_bold, 0x00FF00)}});
+  EXPECT_EQ(
+      write_html(doc, {.fragment = true}),
+      "<div style=\"" + content_style +
+          "\">\n"
+          "<div style=\"white-space:pre-wrap\"><span style=\"font-size:14pt;text-decoration:underline\">a b</span>"
+          "</div>\n"
+          "<div style=\"white-space:pre-wrap\"><span style=\"color:#00ff00;font-size:14pt\"><b>"
+          "<span lang=\"ja\">\xE8\xB5\xA4</span></b></span></div>\n"
+          "</div>\n");
 }
 
-// The lines of one run of `text`, each <p>'s content without its spans.
-std::string lines_of(wide_view text) {
+// The page and the fragment are the same content: with each class of the
+// page's style sheet written out inline, the page's content is the fragment.
+TEST(richtext_html, the_pages_classes_are_the_fragments_inline_styles) {
+  char_format faced = rendered(cfe_underline);
+  faced.dwMask |= cfm_face;
+  std::u16string_view(u"O'Neil").copy(faced.szFaceName, 6);
+  document doc;
+  fill(doc, {{u"a  b\t", rendered()},
+             {u"\u8D64\r\n", rendered(cfe_bold, 0x0000FF)},
+             {u"\r\nc", rendered(cfe_underline | cfe_strikeout | cfe_italic)},
+             {u"d\r\n", faced},
+             {u"e", rendered()}});
+  const std::string page = write_html(doc);
+  std::string content = page.substr(page.find("<div class=\"content\">\n"));
+  content = content.substr(0, content.size() - std::string_view("</body>\n</html>\n").size());
+  content.replace(0, content.find('\n'), "<div style=\"" + content_style + "\">");
+  for (std::size_t at = content.find("<div>"); at != std::string::npos; at = content.find("<div>", at)) {
+    content.replace(at, 5, "<div style=\"white-space:pre-wrap\">");
+  }
+  std::size_t classes = 0;
+  for (std::size_t rule = page.find("\n.f"); rule != std::string::npos; rule = page.find("\n.f", rule + 1)) {
+    const std::size_t open = page.find('{', rule);
+    const std::string name = page.substr(rule + 2, open - rule - 2);
+    std::string style = page.substr(open + 1, page.find("}\n", open) - open - 1);
+    for (std::size_t q = style.find('\''); q != std::string::npos; q = style.find('\'', q + 5))
+      style.replace(q, 1, "&#39;");
+    const std::string attribute = "class=" + name;
+    for (std::size_t at = content.find(attribute); at != std::string::npos; at = content.find(attribute, at)) {
+      content.replace(at, attribute.size(), "style=\"" + style + "\"");
+    }
+    ++classes;
+  }
+  for (std::size_t at = content.find("lang=ja"); at != std::string::npos; at = content.find("lang=ja", at)) {
+    content.replace(at, 7, "lang=\"ja\"");
+  }
+  EXPECT_EQ(classes, 5u);
+  EXPECT_EQ(content, write_html(doc, {.fragment = true}));
+}
+
+// The blocks of one run of `text` in a fragment, without their spans.
+std::string blocks_of(wide_view text) {
   document doc;
   fill(doc, {{text, rendered(cfe_autocolor)}});
   std::string html = write_html(doc, {.fragment = true});
-  html = html.substr(content_open.size(), html.size() - content_open.size() - 7);
-  for (const std::string_view markup : {"<p style=\"margin:0\">", "<span style=\"font-size:14pt\">",
-                                        "<span style=\"color:#000000;font-size:14pt\">", "</span></p>"}) {
+  html = html.substr(html.find('\n') + 1);
+  html.resize(html.size() - 7);  // </div>\n
+  for (const std::string_view markup :
+       {"<div style=\"white-space:pre-wrap\">", "<span style=\"font-size:14pt\">", "</span>"}) {
     for (std::size_t at = html.find(markup); at != std::string::npos; at = html.find(markup)) {
-      html.erase(at, markup.size());
+      html.replace(at, markup.size(), markup[1] == 'd' ? "[" : "");
     }
+  }
+  for (std::size_t at = html.find("</div>\n"); at != std::string::npos; at = html.find("</div>\n")) {
+    html.replace(at, 7, "]");
   }
   return html;
 }
 
-TEST(richtext_html, keeps_lines_spaces_and_tabs_without_css) {
-  const std::string tab = "<span style=\"mso-tab-count:1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>";
+// A block ends after each line of text; an empty line and a line ending in a
+// break of its own stay inside one, and so does the document's last break,
+// so that each break is one line feed in the text a browser reads.
+TEST(richtext_html, keeps_spaces_and_tabs_and_writes_one_line_feed_a_break) {
   const std::pair<wide_view, std::string> cases[] = {
-      {u"", "<br>\n"},  // the default format's line
-      {u"a\r\n", "a\n<br>\n"},
-      {u"a\r\n\r\nb", "a\n<br>\nb\n"},
-      {u"a b", "a b\n"},
-      {u" a  b ", "&nbsp;a &nbsp;b&nbsp;\n"},
-      {u"a   \r\n  b", "a &nbsp;&nbsp;\n&nbsp; b\n"},
-      {u"a\tb \t c", "a" + tab + "b " + tab + " c\n"},
-      {u"a\vb \v", "a<br>b&nbsp;<br></span><br></p>\n"},
-      {u"a\fb", "a<br style=\"page-break-before:always\">b\n"},
-      {u"a\u0085 b", "a<br>&nbsp;b\n"},
+      {u"", ""},
+      {u"a b", "[a b]"},
+      {u" a  b\t\tc ", "[ a  b\t\tc ]"},
+      {u"a\r\nb", "[a][b]"},
+      {u"a\r\n", "[a<br>]"},
+      {u"a\r\n\r\n", "[a][<br>]"},
+      {u"\r\n", "[<br>]"},
+      {u"\r\n\r\na", "[<br><br>a]"},
+      {u"a\r\n\r\n\r\nb", "[a][<br><br>b]"},
+      {u"a\vb\v", "[a<br>b<br>]"},
+      {u"a\v\r\nb", "[a<br><br>b]"},
+      {u"a\fb", "[a<br style=\"page-break-before:always\">b]"},
+      {u"a\u0085b",
+       "[a\xEF\xBF\xBD"
+       "b]"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(lines_of(text), expected);
-}
-
-TEST(richtext_html, replaces_what_html_forbids_with_visible_characters) {
-  const std::pair<wide_view, std::string> cases[] = {
-      {u"\x01\x1F", "\xE2\x90\x81\xE2\x90\x9F\n"},  // control pictures
-      {std::u16string_view(u"\0", 1), "\xE2\x90\x80\n"},
-      {u"\x7F", "\xE2\x90\xA1\n"},
-      {u"\x80\x9F", "\xEF\xBF\xBD\xEF\xBF\xBD\n"},                            // C1
-      {u"\uFDD0\uFFFE\U0001FFFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"},  // noncharacters
-      {u"\xD800x\xDC00", "\xEF\xBF\xBDx\xEF\xBF\xBD\n"},                      // lone surrogates
-      {u"\u00A0\u2028\U0010FFFD", "\xC2\xA0\xE2\x80\xA8\xF4\x8F\xBF\xBD\n"},  // allowed as they are
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(lines_of(text), expected);
+  for (const auto& [text, expected] : cases) EXPECT_EQ(blocks_of(text), expected);
 }
 
 }  // namespace

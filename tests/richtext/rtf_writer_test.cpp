@@ -65,7 +65,9 @@ TEST(richtext_rtf, writes_controls_as_control_words_and_fallbacks_that_old_reade
       {u"a\vb", "a\\line b"},
       {u"a\fb", "a\\page b"},
       {u"a\rb\r", "a\\par\nb\\par\n"},
-      {u"\x01\x1F\x7F", "\\u1\\'3f\\u31\\'3f\\u127\\'3f"},
+      // Characters that are no text: control pictures, U+FFFD.
+      {u"\x01\x1F\x7F", "\\u9217\\'3f\\u9247\\'3f\\u9249\\'3f"},
+      {u"\u0085\uFFFE", "\\u-3\\'3f\\u-3\\'3f"},
       {u"\u00E9\u20AC\u0178\u0100", "\\u233\\'e9\\u8364\\'80\\u376\\'9f\\u256\\'3f"},
       {u"\U0001F600", "\\u-10179\\'3f\\u-8704\\'3f"},
       // Japanese stretches: full-width forms fall back to ASCII.
@@ -80,6 +82,20 @@ TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_documen
   EXPECT_EQ(body_of(u"a\r\n"), "a\\par\n");
   EXPECT_EQ(body_of(u"\r\n\r\n"), "\\par\n\\par\n");
   EXPECT_NE(write_rtf(document{}).find("\\pard\\plain\\par\n}\n"), std::string::npos);
+}
+
+// A copy goes without the last \par: a paste takes each for a break.
+TEST(richtext_rtf, a_copy_ends_with_the_last_line_and_no_par_more) {
+  const std::pair<wide_view, const char*> cases[] = {
+      {u"a", "\\fs28 a}\n"},
+      {u"a\r\n", "\\fs28 a\\par\n}\n"},
+      {u"", "\\pard\\plain}\n"},
+  };
+  for (const auto& [text, end] : cases) {
+    document doc;
+    if (!text.empty()) fill(doc, {{text, rendered(cfe_autocolor)}});
+    EXPECT_TRUE(write_rtf(doc, {.end_par = false}).ends_with(end)) << write_rtf(doc, {.end_par = false});
+  }
 }
 
 TEST(richtext_rtf, escapes_the_title_and_the_generator) {
@@ -102,7 +118,7 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   const std::string rtf = write_rtf(doc, {"}{", "\\"});
   EXPECT_EQ(tintweave::testing::rtf_fault(rtf), "");
   EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'e9;}"), std::string::npos) << rtf;
-  EXPECT_NE(rtf.find("\\u-1\\'3f\\u-10240\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
+  EXPECT_NE(rtf.find("\\u-3\\'3f\\u-3\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";
   EXPECT_NE(rtf.find("\\u233\\'3f"), std::string::npos) << "no Windows-1252 fallback in a Shift-JIS font";
 }
 

@@ -9,6 +9,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "text/utf.hpp"
 
 namespace tintweave::richtext {
 namespace {
@@ -44,6 +45,48 @@ TEST(richtext_writers, keep_a_surrogate_pair_whose_halves_differ_in_format) {
     for (std::size_t at = out.find(w.emoji); at != std::string::npos; at = out.find(w.emoji, at + 1)) ++found;
     EXPECT_EQ(found, 2u) << w.name << ":\n" << out;
     EXPECT_EQ(out.find("\xEF\xBF\xBD"), std::string::npos) << w.name << " wrote U+FFFD";
+  }
+}
+
+// One decision for characters that are no text, whichever format holds
+// them; and a surrogate pair that is a character stays whole.
+TEST(richtext_writers, write_characters_that_are_no_text_alike) {
+  struct odd_case {
+    std::u16string_view text;
+    std::u16string_view written;
+  };
+  const odd_case cases[] = {
+      {u"\x01", u"\u2401"},
+      {std::u16string_view(u"\0", 1), u"\u2400"},
+      {u"\x1B", u"\u241B"},
+      {u"\x7F", u"\u2421"},
+      {u"\u0085", u"\uFFFD"},  // no line break: the control breaks none there
+      {u"\u0080", u"\uFFFD"},
+      {u"\u009F", u"\uFFFD"},
+      {u"\uFDD0", u"\uFFFD"},
+      {u"\uFDEF", u"\uFFFD"},
+      {u"\uFFFE", u"\uFFFD"},
+      {u"\uFFFF", u"\uFFFD"},
+      {u"\U0001FFFE", u"\uFFFD"},
+      {u"\U0010FFFF", u"\uFFFD"},
+      {u"\xD800", u"\uFFFD"},
+      {u"\xDC00", u"\uFFFD"},
+      {u"\u00A0\u2028\uFDCF\uFDF0\uFFFD\U0001FFFD", u"\u00A0\u2028\uFDCF\uFDF0\uFFFD\U0001FFFD"},
+  };
+  for (const odd_case& c : cases) {
+    const std::u16string text = u"a" + std::u16string(c.text) + u"b";
+    document doc;
+    fill(doc, {{text, rendered()}});
+    const std::string written = "a" + to_utf8(c.written) + "b";
+    const std::string name = to_utf8(c.written);
+    EXPECT_EQ(write_text(doc), written) << name;
+    EXPECT_NE(write_html(doc).find(written), std::string::npos) << name;
+    std::string rtf = "a";
+    for (const char16_t u : c.written) {
+      rtf += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "\\'";
+      rtf += u == 0xA0 ? "a0" : "3f";
+    }
+    EXPECT_NE(write_rtf(doc).find(rtf + "b"), std::string::npos) << name << "\n" << write_rtf(doc);
   }
 }
 

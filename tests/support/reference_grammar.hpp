@@ -12,7 +12,7 @@ class reference_parser : public spirit::grammar<reference_parser> {
  public:
   explicit reference_parser(parse_result* result) : result(result) {}
   parse_result* result;
-  mutable int depth = 0;
+  mutable nesting_count nesting;
 
   template <typename ScannerT>
   struct definition {
@@ -28,7 +28,7 @@ class reference_parser : public spirit::grammar<reference_parser> {
       const auto quote = ch_p(u'"');
       document = +(element || bare_text[action(match_name::bare_element)]);
       any_char = spirit::anychar_p;
-      element = nesting_guard(start_tag >> element_body >> end_tag, self.depth);
+      element = nesting_guard(start_tag >> element_body >> end_tag, self.nesting);
       start_tag = ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
       attribute =
           (+(any_char - ch_p(u'=') - ch_p(u'>')))[action(match_name::key)] >> ch_p(u'=') >>

@@ -67,21 +67,22 @@ test('the page opens with the sample converted, report and trace in their panes'
 test('typing converts: colours, effects, Japanese and a character beyond U+FFFF in the rendered DOM', async () => {
   const markup = '<font color="#ff0000">赤</font><b><i>太字😀</i></b>\nnext <u>u</u><s>s</s>';
   await type_markup(markup);
-  const runs = await page.eval(`[...document.querySelectorAll('#result span')].map((s) => ({
-      color: s.style.color, text: s.textContent, lang: s.lang,
-      tags: [...s.querySelectorAll('b,i,u,s')].map((e) => e.tagName).join(' ') }))`);
-  // Japanese text is a span of its own, marked as Japanese.
-  assert.deepEqual(runs.map((r) => r.text), ['赤', '太字', '😀', 'next ', 'u', 's']);
-  assert.equal(runs[0].color, 'rgb(255, 0, 0)');
-  assert.equal(runs[0].lang, 'ja');
-  assert.equal(runs[1].tags, 'B I');
-  assert.equal(runs[2].tags, 'B I');
-  assert.equal(runs[4].tags, 'U');
-  assert.equal(runs[5].tags, 'S');
-  // One paragraph a line.
-  assert.deepEqual(await page.eval("[...document.querySelectorAll('#result p')].map((p) => p.textContent)"),
-    ['赤太字😀', 'next us']);
   const expected = core.convert(markup);
+  const runs = await page.eval(`[...document.querySelectorAll('#result span[style]')].map((s) => ({
+      color: s.style.color, decoration: s.style.textDecoration, text: s.textContent,
+      tags: [...s.querySelectorAll('b,i')].map((e) => e.tagName).join(' ') }))`);
+  assert.deepEqual(runs.map((r) => r.text), ['赤', '太字😀', 'next ', 'u', 's']);
+  assert.equal(runs[0].color, 'rgb(255, 0, 0)');
+  assert.equal(runs[1].tags, 'B I');
+  assert.equal(runs[3].decoration, 'underline');
+  assert.equal(runs[4].decoration, 'line-through');
+  // Japanese text is in spans marked as Japanese.
+  assert.deepEqual(await page.eval("[...document.querySelectorAll('#result [lang=ja]')].map((s) => s.textContent)"),
+    ['赤', '太字']);
+  // One block a line, and the text as the text output has it.
+  assert.deepEqual(await page.eval("[...document.querySelectorAll('#result > div > div')].map((p) => p.textContent)"),
+    ['赤太字😀', 'next us']);
+  assert.equal(await page.eval("document.getElementById('result').firstElementChild.innerText"), expected.text);
   assert.equal(await text_of('report'), expected.report);
   assert.equal(await text_of('trace'), expected.trace);
   assert.equal(await text_of('status'), 'Matched in full.');

@@ -20,7 +20,7 @@ from ._library import lib
 
 __all__ = ["convert", "convert_with_outcome", "Conversion", "Outcome", "TintweaveError", "FORMATS", "library_version"]
 
-__version__ = "1.0.0.1"
+__version__ = "1.1.0.0"
 
 # Format names, as the command line's --format spells them, and the C library's numbers.
 FORMATS = {"rtf": 0, "html": 1, "text": 2, "ansi": 3}
@@ -57,7 +57,7 @@ class Conversion:
 
 
 def library_version() -> str:
-    """The C library's version, e.g. "1.0.0.1"."""
+    """The C library's version, e.g. "1.1.0.0"."""
     return lib.tw_version().decode("ascii")
 
 
