@@ -3,8 +3,11 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <atomic>
 #include <clocale>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/about_dlg.hpp"
 #include "app/win32/wide.hpp"
@@ -13,6 +16,7 @@
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
 #include "diagnose/console_diagnostic.hpp"
+#include "richtext/document.hpp"
 
 namespace {
 
@@ -23,10 +27,76 @@ std::wstring load_string(UINT id) {
   return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
 }
 
+// Up to this many units of markup the box takes the renderer's operations
+// one by one; beyond, they fill a document that the box takes in one stream.
+// Under Wine each operation walks the text before it: one by one, 40,000
+// units took 0.5 s and 160,000 took 4 s; streamed, 160,000 took 0.2 s and
+// 1,000,000 took 0.8 s.
+constexpr std::size_t operations_limit = 16384;
+
+// Posted by a long conversion's thread when it is done.
+constexpr UINT WM_CONVERTED = WM_APP + 1;
+
+// The report and trace of a long conversion: to standard output until the
+// dialog abandons it, then nowhere, so that the work left ends soon (the
+// report is most of it).
+class abandonable_console final : public tintweave::console_writer {
+ public:
+  abandonable_console(tintweave::console_writer& out, const std::atomic<bool>& abandoned)
+      : out_(out), abandoned_(abandoned) {}
+  void write_narrow(std::string_view text) override {
+    if (!abandoned_) out_.write_narrow(text);
+  }
+  void write_wide(tintweave::wide_view text) override {
+    if (!abandoned_) out_.write_wide(text);
+  }
+  void flush() override { out_.flush(); }
+  bool enabled() const override { return !abandoned_ && out_.enabled(); }
+
+ private:
+  tintweave::console_writer& out_;
+  const std::atomic<bool>& abandoned_;
+};
+
+// Neither drawn nor announced while it fills.
+class quiet_while_filled {
+ public:
+  explicit quiet_while_filled(win::CWnd& box) : box_(box), events_(box.SendMessage(EM_SETEVENTMASK, 0, 0)) {
+    box_.SendMessage(WM_SETREDRAW, FALSE);
+  }
+  ~quiet_while_filled() {
+    box_.SendMessage(WM_SETREDRAW, TRUE);
+    box_.SendMessage(EM_SETEVENTMASK, 0, events_);
+    ::InvalidateRect(box_.m_hWnd, nullptr, TRUE);
+  }
+  quiet_while_filled(const quiet_while_filled&) = delete;
+  quiet_while_filled& operator=(const quiet_while_filled&) = delete;
+
+ private:
+  win::CWnd& box_;
+  LRESULT events_;
+};
+
 }  // namespace
 
+struct CTintweaveDlg::conversion {
+  tintweave::wide_string markup;
+  tintweave::richtext::document rendered;
+  std::atomic<bool> abandoned{false};
+  std::thread worker;
+
+  ~conversion() {
+    abandoned = true;
+    if (worker.joinable()) worker.join();
+  }
+};
+
 CTintweaveDlg::CTintweaveDlg(win::CWnd* parent)
-    : CDialog(IDD, parent), m_icon(::LoadIconW(win::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+    : CDialog(IDD, parent),
+      m_report(&tintweave::standard_console()),
+      m_icon(::LoadIconW(win::AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
+
+CTintweaveDlg::~CTintweaveDlg() = default;
 
 const win::message_map& CTintweaveDlg::ThisMessageMap() {
   static constexpr win::message_entry entries[] = {
@@ -34,6 +104,7 @@ const win::message_map& CTintweaveDlg::ThisMessageMap() {
       win::on_paint<&CTintweaveDlg::OnPaint>(),
       win::on_query_drag_icon<&CTintweaveDlg::OnQueryDragIcon>(),
       win::on_command<&CTintweaveDlg::OnConvert>(IDOK, BN_CLICKED),
+      win::on_message<&CTintweaveDlg::OnConverted>(WM_CONVERTED),
       win::on_command<&CTintweaveDlg::OnEditCopy>(ID_EDIT_COPY, 0),
       win::on_command<&CTintweaveDlg::OnEditSelectAll>(ID_EDIT_SELECT_ALL, 0),
   };
@@ -109,9 +180,50 @@ void CTintweaveDlg::OnPaint() {
 HCURSOR CTintweaveDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_icon); }
 
 void CTintweaveDlg::OnConvert() {
-  const std::wstring text = GetDlgItemText(IDC_INPUT);
-  tintweave::convert_markup(win::to_wide_string(text), m_output);
-  tintweave::diagnose::write_stop_diagnostic(tintweave::standard_console(), win::to_wide_string(text), "<input>");
+  if (m_conversion) return;
+  tintweave::wide_string markup = win::to_wide_string(GetDlgItemText(IDC_INPUT));
+  if (markup.size() <= operations_limit) {
+    {
+      const quiet_while_filled quiet(m_output);
+      tintweave::convert_markup(markup, m_output, *m_report);
+    }
+    tintweave::diagnose::write_stop_diagnostic(*m_report, markup, "<input>");
+    return;
+  }
+  m_conversion = std::make_unique<conversion>();
+  conversion& job = *m_conversion;
+  job.markup = std::move(markup);
+  ::EnableWindow(GetDlgItem(IDOK), FALSE);
+  HWND dialog = m_hWnd;
+  job.worker = std::thread([&job, dialog, out = m_report] {
+    abandonable_console report(*out, job.abandoned);
+    try {
+      tintweave::convert_markup(job.markup, job.rendered, report);
+    } catch (const std::bad_alloc&) {
+      // The box then shows what was rendered before memory ran out.
+    }
+    ::PostMessageW(dialog, WM_CONVERTED, 0, 0);
+  });
+}
+
+void CTintweaveDlg::OnConverted() {
+  if (!m_conversion) return;
+  const std::unique_ptr<conversion> done = std::move(m_conversion);
+  done->worker.join();
+  {
+    const quiet_while_filled quiet(m_output);
+    m_output.Load(done->rendered);
+  }
+  tintweave::diagnose::write_stop_diagnostic(*m_report, done->markup, "<input>");
+  HWND ok = GetDlgItem(IDOK);
+  ::EnableWindow(ok, TRUE);
+  // Disabling OK took the focus from it: it goes back, as after a short conversion.
+  if (::GetFocus() == nullptr) ::SetFocus(ok);
+}
+
+void CTintweaveDlg::OnCancel() {
+  m_conversion.reset();
+  CDialog::OnCancel();
 }
 
 void CTintweaveDlg::OnEditCopy() {

@@ -70,6 +70,15 @@ constexpr message_entry on_command(UINT id, UINT code = BN_CLICKED) {
           }};
 }
 
+// Any other `message`, such as one of the WM_APP range: void Handler().
+template <auto Handler>
+constexpr message_entry on_message(UINT message) {
+  return {message, 0, 0, [](CCmdTarget& t, WPARAM, LPARAM) -> INT_PTR {
+            (detail::target_of<Handler>(t).*Handler)();
+            return TRUE;
+          }};
+}
+
 // WM_SYSCOMMAND: void Handler(UINT id, LPARAM lParam).
 template <auto Handler>
 constexpr message_entry on_sys_command() {

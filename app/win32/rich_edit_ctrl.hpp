@@ -20,6 +20,11 @@ class CRichEditCtrl final : public CWnd, public tintweave::rich_edit {
   // user may have edited the box since it was rendered). The selection and
   // the scroll position are left as they were.
   tintweave::richtext::document GetSelectedDocument();
+
+  // Replaces the whole content with `doc` in one stream: the same text and
+  // formats as the renderer's operations leave, in a fraction of the time
+  // for long documents.
+  void Load(const tintweave::richtext::document& doc);
 };
 
 }  // namespace win

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/resource.h"
+#include "console/console_writer.hpp"
 #include "convert/sample_document.hpp"
 #include "tests/app/modal_script.hpp"
 #include "tests/app/rich_edit_probe.hpp"
@@ -132,6 +134,110 @@ TEST_F(tintweave_dialog, long_markup_is_converted_whole) {
                        post_click(dialog, IDCANCEL);
                      },
                  });
+}
+
+// A paste of 10 MB: mixed text with CR LF, Japanese and nested elements,
+// ending with a bold run.
+std::wstring ten_megabytes() {
+  const std::wstring unit =
+      L"<font color=\"#c00000\">赤い<b>太字 and <i>italic</i></b></font> plain text, <u>underlined <s>struck</s></u>"
+      L"\r\n<font color=navy>navy <b><i><u>deep</u></i></b></font> ";
+  // UTF-8 bytes of one unit: ASCII one each, the four Japanese characters three.
+  const std::size_t unit_bytes = unit.size() + 2 * 4;
+  std::wstring markup;
+  markup.reserve((10u << 20) / unit_bytes * unit.size() + unit.size() + 16);
+  while (markup.size() / unit.size() * unit_bytes < (10u << 20)) markup += unit;
+  return markup + L"<b>end</b>";
+}
+
+// The report and trace of a long conversion counted, not kept: they come to
+// some 80 MB.
+class counting_console final : public tintweave::console_writer {
+ public:
+  void write_narrow(std::string_view text) override { bytes += text.size(); }
+  void write_wide(tintweave::wide_view text) override { bytes += text.size(); }
+  std::size_t bytes = 0;
+};
+
+class counted_dialog : public CTintweaveDlg {
+ public:
+  counted_dialog() { m_report = &report; }
+  counting_console report;
+};
+
+// Runs the queue until OK is enabled again, for at most `limit_ms`.
+bool wait_for_ok(HWND dialog, DWORD limit_ms) {
+  const DWORD start = ::GetTickCount();
+  while (!::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) {
+    if (::GetTickCount() - start > limit_ms) return false;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::Sleep(10);
+  }
+  return true;
+}
+
+TEST(tintweave_dialog_long, a_ten_megabyte_paste_converts_whole_and_the_dialog_answers_meanwhile) {
+  app_test::load_controls();
+  const std::wstring markup = ten_megabytes();
+  counted_dialog dlg;
+  const INT_PTR result = run_modal(
+      dlg, {
+               [&](HWND dialog) {
+                 ::SetDlgItemTextW(dialog, IDC_INPUT, markup.c_str());
+                 post_click(dialog, IDOK);
+               },
+               [](HWND dialog) {
+                 // This step runs only when the dialog's queue is idle: the conversion is under way meanwhile.
+                 EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK))) << "the dialog was held until done";
+                 // Generous: about 6 s here under Wine, where the operations one by one took hours.
+                 ASSERT_TRUE(wait_for_ok(dialog, 300000)) << "the conversion did not end";
+                 HWND output = output_of(dialog);
+                 // In the control's own positions, a paragraph break one character.
+                 GETTEXTLENGTHEX characters{GTL_NUMCHARS | GTL_PRECISE, 1200};
+                 const LONG length = static_cast<LONG>(
+                     ::SendMessageW(output, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&characters), 0));
+                 ASSERT_GT(length, 3000000);
+                 const CHARFORMAT2W last = app_test::range_format(output, length - 3, length);
+                 EXPECT_EQ(last.dwMask & CFM_BOLD, static_cast<DWORD>(CFM_BOLD));
+                 EXPECT_EQ(last.dwEffects & effect_bits, static_cast<DWORD>(CFE_BOLD)) << "the last run's format";
+                 wchar_t tail[4] = {};
+                 TEXTRANGEW range{{length - 3, length}, tail};
+                 ::SendMessageW(output, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+                 EXPECT_EQ(std::wstring(tail), L"end");
+                 EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
+                 post_click(dialog, IDCANCEL);
+               },
+           });
+  EXPECT_EQ(result, IDCANCEL);
+  // The report holds the input and more.
+  EXPECT_GT(dlg.report.bytes, markup.size());
+}
+
+TEST(tintweave_dialog_long, cancel_and_the_close_box_end_it_during_a_long_conversion) {
+  app_test::load_controls();
+  const std::wstring markup = ten_megabytes();
+  for (const bool close_box : {false, true}) {
+    counted_dialog dlg;
+    const INT_PTR result = run_modal(dlg, {
+                                              [&](HWND dialog) {
+                                                ::SetDlgItemTextW(dialog, IDC_INPUT, markup.c_str());
+                                                post_click(dialog, IDOK);
+                                              },
+                                              [close_box](HWND dialog) {
+                                                EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+                                                if (close_box) {
+                                                  ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                                                } else {
+                                                  post_click(dialog, IDCANCEL);
+                                                }
+                                              },
+                                          });
+    EXPECT_EQ(result, IDCANCEL) << (close_box ? "close box" : "Cancel");
+  }
 }
 
 TEST_F(tintweave_dialog, cancel_escape_and_the_close_box_end_it) {
