@@ -9,6 +9,7 @@
 #include "markup/parse_color.hpp"
 #include "markup/white_space.hpp"
 #include "render/element_kinds.hpp"
+#include "text/surrogates.hpp"
 
 namespace tintweave::diagnose {
 namespace {
@@ -107,7 +108,7 @@ std::string entity_meaning(wide_view entity) {
       const char32_t digit = is_digit(c) ? c - u'0' : (c | 0x20) - u'a' + 10;
       value = value * (hex ? 16 : 10) + digit;
     }
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+    if (value == 0 || value > 0x10FFFF || is_surrogate(value)) return {};
     char code[12];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(value));
     return code;
