@@ -18,7 +18,7 @@ class collector final : public token_sink {
   }
   void on_token(const token& t) override {
     if (lint_) lint_->on_token(t);
-    if (sources_ && (t.kind == match_kind::bare_element || t.kind == match_kind::content)) {
+    if (sources_ && (t.kind == match_name::bare_element || t.kind == match_name::content)) {
       sources_->push_back({t.offset, t.length});
     }
   }

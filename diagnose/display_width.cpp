@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/surrogates.hpp"
 #include "text/visible_text.hpp"
 
 namespace tintweave::diagnose {
@@ -53,8 +54,6 @@ int display_width(char32_t c) {
   return in(wide, c) ? 2 : 1;
 }
 
-bool shown_as_code(char32_t c) {
-  return is_hidden_in_messages(c) || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF);
-}
+bool shown_as_code(char32_t c) { return is_hidden_in_messages(c) || c == 0x2028 || c == 0x2029 || is_surrogate(c); }
 
 }  // namespace tintweave::diagnose

@@ -6,26 +6,21 @@
 #include <optional>
 
 #include "diagnose/source_excerpt.hpp"
+#include "markup/parse_color.hpp"
 #include "markup/white_space.hpp"
+#include "render/element_kinds.hpp"
+#include "text/surrogates.hpp"
 
 namespace tintweave::diagnose {
 namespace {
 
-constexpr std::array<wide_view, 5> element_names{u"font", u"s", u"b", u"i", u"u"};
-constexpr std::array<wide_view, 16> colour_names{u"black", u"gray", u"silver", u"white",   u"red",    u"yellow",
-                                                 u"lime",  u"aqua", u"blue",   u"fuchsia", u"maroon", u"olive",
-                                                 u"green", u"teal", u"navy",   u"purple"};
+constexpr wide_view font_tag = find_element_kind(node_kind::font)->tag;
 
 // Tags that only a whole page has, in lower case.
 constexpr std::array<wide_view, 4> page_names{u"!doctype", u"html", u"head", u"body"};
 constexpr std::size_t longest_page_name = 8;
 
-bool is_element(wide_view name) {
-  for (const wide_view e : element_names) {
-    if (e == name) return true;
-  }
-  return false;
-}
+bool is_element(wide_view name) { return find_element_tag(name) != nullptr; }
 
 wide_string ascii_lower(wide_view text) {
   wide_string out(text);
@@ -35,19 +30,33 @@ wide_string ascii_lower(wide_view text) {
   return out;
 }
 
+wide_view name_of(wide_view name) { return name; }
+wide_view name_of(const element_kind& row) { return row.tag; }
+wide_view name_of(const named_color& row) { return row.name; }
+
 // The known name that `name` spells in another case, if any.
-template <std::size_t N>
-wide_view in_other_case(const std::array<wide_view, N>& names, wide_view name) {
+template <typename Rows>
+wide_view in_other_case(const Rows& known_names, wide_view name) {
   const wide_string lower = ascii_lower(name);
-  for (const wide_view known : names) {
-    if (known == lower) return known;
+  for (const auto& known : known_names) {
+    if (name_of(known) == lower) return name_of(known);
   }
   return {};
 }
 
+// "a, b and c"
+std::string element_list() {
+  std::string out;
+  for (std::size_t i = 0; i < element_kinds.size(); ++i) {
+    if (i > 0) out += i + 1 == element_kinds.size() ? " and " : ", ";
+    out += printable(element_kinds[i].tag);
+  }
+  return out;
+}
+
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool is_hex_digit(char16_t c) { return is_digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+bool is_hex_digit(char16_t c) { return hex_digit(c) >= 0; }
 
 bool is_page_name(wide_view name) { return !in_other_case(page_names, name).empty(); }
 
@@ -99,7 +108,7 @@ std::string entity_meaning(wide_view entity) {
       const char32_t digit = is_digit(c) ? c - u'0' : (c | 0x20) - u'a' + 10;
       value = value * (hex ? 16 : 10) + digit;
     }
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+    if (value == 0 || value > 0x10FFFF || is_surrogate(value)) return {};
     char code[12];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(value));
     return code;
@@ -116,15 +125,6 @@ std::string entity_meaning(wide_view entity) {
   return {};
 }
 
-// Whether %x finds a number at the start of `digits`: white space, a sign
-// and "0x" may come first.
-bool has_hex_number(wide_view digits) {
-  std::size_t i = 0;
-  while (i < digits.size() && (digits[i] == u' ' || (digits[i] >= u'\t' && digits[i] <= u'\r'))) ++i;
-  if (i < digits.size() && (digits[i] == u'+' || digits[i] == u'-')) ++i;
-  return i < digits.size() && is_hex_digit(digits[i]);  // a "0x" prefix begins with a digit too
-}
-
 // Appended rather than prefixed: GCC 12 warns wrongly (-Wrestrict) about a literal put before a temporary.
 std::string quoted(wide_view text) { return std::string("'").append(printable(text)).append("'"); }
 std::string tag(wide_view name) { return std::string("<").append(printable(name)).append(">"); }
@@ -135,8 +135,8 @@ linter::linter(wide_view markup) : markup_(markup) {
   if (const auto page = first_page_tag(markup)) {
     page_ = true;
     note(page->offset, tag(markup.substr(page->offset, page->length)) +
-                           " marks a whole HTML page: give only the text and its font, s, b, i and u elements, as"
-                           " in the page's body");
+                           " marks a whole HTML page: give only the text and its " + element_list() +
+                           " elements, as in the page's body");
   }
 }
 
@@ -151,20 +151,20 @@ std::vector<diagnostic> linter::notes() const {
 
 void linter::on_token(const token& t) {
   switch (t.kind) {
-    case match_kind::tag_begin:
+    case match_name::tag_begin:
       on_tag_begin(t);
       break;
-    case match_kind::key:
+    case match_name::key:
       on_key(t);
       break;
-    case match_kind::val:
+    case match_name::val:
       on_val(t);
       break;
-    case match_kind::tag_end:
+    case match_name::tag_end:
       on_tag_end(t);
       break;
-    case match_kind::bare_element:
-    case match_kind::content:
+    case match_name::bare_element:
+    case match_name::content:
       on_text(t);
       break;
   }
@@ -176,7 +176,7 @@ void linter::on_tag_begin(const token& t) {
   colour_keys_ = 0;
   if (is_element(tag_)) {
     open_.push_back({tag_});
-  } else if (const wide_view known = in_other_case(element_names, tag_); !known.empty()) {
+  } else if (const wide_view known = in_other_case(element_kinds, tag_); !known.empty()) {
     note(t.offset, tag(tag_) + " is not " + tag(known) + ": element names are case-sensitive, so it formats nothing");
   } else if (!page_ || !is_page_name(tag_)) {  // the page's own tags: its note says it
     note(t.offset, "unknown element " + tag(tag_) + ": it is accepted and formats nothing");
@@ -189,10 +189,10 @@ void linter::on_key(const token& t) {
   if (key_ == u"color" && ++colour_keys_ == 2) {
     note(t.offset, "a second 'color' on one tag: the later value wins");
   }
-  if (tag_ == u"font" && key_ != u"color") {
+  if (tag_ == font_tag && key_ != u"color") {
     note(t.offset, "attribute " + quoted(key_) + " is ignored: <font> takes only 'color'");
-  } else if (tag_ != u"font" && key_ == u"color") {
-    const bool recolours = !is_element(tag_) && !open_.empty() && open_.back().name == u"font";
+  } else if (tag_ != font_tag && key_ == u"color") {
+    const bool recolours = !is_element(tag_) && !open_.empty() && open_.back().name == font_tag;
     note(t.offset, "'color' belongs on <font>: on " + tag(tag_) +
                        (recolours ? " it recolours the enclosing <font>" : " it is ignored"));
   }
@@ -202,22 +202,22 @@ void linter::on_val(const token& t) {
   if (key_ != u"color") return;
   if (++values_ == 2) note(t.offset, "a second value for 'color' right after the first: the later one wins");
   // Only a value that reaches a font element is rendered.
-  if (open_.empty() || open_.back().name != u"font") return;
+  if (open_.empty() || open_.back().name != font_tag) return;
   const wide_view value = markup_.substr(t.offset, t.length);
   if (value.starts_with(u'#')) {
     const wide_view digits = value.substr(1);
     if (digits.size() == 3 && is_hex_digit(digits[0]) && is_hex_digit(digits[1]) && is_hex_digit(digits[2])) {
       note(t.offset, quoted(value) + " is read as #000" + printable(digits) + ", not as a short form of #" +
                          printable(wide_string{digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]}));
-    } else if (!has_hex_number(digits)) {
+    } else if (!scan_hex(digits)) {
       note(t.offset, quoted(value) + " holds no hexadecimal number: it is rendered black");
     }
     return;
   }
-  for (const wide_view name : colour_names) {
-    if (name == value) return;
+  for (const named_color& colour : named_colors) {
+    if (colour.name == value) return;
   }
-  if (const wide_view known = in_other_case(colour_names, value); !known.empty()) {
+  if (const wide_view known = in_other_case(named_colors, value); !known.empty()) {
     note(t.offset, "colour " + quoted(value) + " is not " + quoted(known) +
                        ": colour names are case-sensitive, so it is rendered black");
   } else {

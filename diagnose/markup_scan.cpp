@@ -38,7 +38,7 @@ class scanner {
         break;
       }
       if (peek() == u'<' && !element()) break;
-      run_of(text_char, match_kind::bare_element);  // also directly after an element
+      run_of(text_char, match_name::bare_element);  // also directly after an element
       ++items;
     }
     scan_result result{pos_, items > 0, fault_, last_mismatch_};
@@ -55,7 +55,7 @@ class scanner {
   }
 
   // The longest run of `in_class` from pos_, reported as `kind` when not empty.
-  std::size_t run_of(bool (*in_class)(char16_t), std::optional<match_kind> kind) {
+  std::size_t run_of(bool (*in_class)(char16_t), std::optional<match_name> kind) {
     const std::size_t start = pos_;
     while (!at_end() && in_class(peek())) ++pos_;
     if (pos_ > start && kind && sink_) sink_->on_token({*kind, start, pos_ - start});
@@ -78,7 +78,7 @@ class scanner {
   bool element() {
     if (!start_tag()) return false;
     for (;;) {
-      run_of(tag_char, match_kind::content);
+      run_of(tag_char, match_name::content);
       if (peek_is(u'<') && !peek_is(u'/', 1)) {
         if (!start_tag()) return false;
         continue;
@@ -96,7 +96,7 @@ class scanner {
       return fail(stop_reason::nesting_too_deep, pos_);
     }
     ++pos_;  // '<'
-    name_.length = run_of(name_char, match_kind::tag_begin);
+    name_.length = run_of(name_char, match_name::tag_begin);
     if (name_.length == 0) return fail_tag_name();
     stack_.push_back({tag_, name_});
     while (!at_end() && is_markup_space(peek())) {
@@ -132,7 +132,7 @@ class scanner {
   // grammar backs up to that character and then needs '>' there, so the
   // start tag fails with the attribute's reason.
   bool attribute() {
-    const span key{pos_, run_of(key_char, match_kind::key)};
+    const span key{pos_, run_of(key_char, match_name::key)};
     if (key.length == 0) {
       if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_, key);
       return fail(peek() == u'=' ? stop_reason::attribute_without_name : stop_reason::space_before_gt, key.offset - 1,
@@ -149,19 +149,19 @@ class scanner {
     if (peek_is(u'"')) {
       const std::size_t quote = pos_;
       ++pos_;
-      if (run_of(quoted_char, match_kind::val) > 0 && peek_is(u'"')) {
+      if (run_of(quoted_char, match_name::val) > 0 && peek_is(u'"')) {
         ++pos_;
-        run_of(name_char, match_kind::val);  // an unquoted value glued to the quoted one
+        run_of(name_char, match_name::val);  // an unquoted value glued to the quoted one
         return true;
       }
       // The quoted form failed: the value is read again, quotation mark and
       // all, as an unquoted one. An empty "" is closed; any other was left open.
       if (pos_ != quote + 1 || !peek_is(u'"')) open_quote_ = quote;
       pos_ = quote;
-      run_of(name_char, match_kind::val);
+      run_of(name_char, match_name::val);
       return true;
     }
-    if (run_of(name_char, match_kind::val) > 0) return true;
+    if (run_of(name_char, match_name::val) > 0) return true;
     return fail(at_end() ? stop_reason::text_ends_in_start_tag : stop_reason::missing_value, pos_, key);
   }
 
@@ -173,7 +173,7 @@ class scanner {
     tag_ = pos_;
     open_quote_.reset();
     pos_ += 2;  // "</"
-    name_ = {pos_, run_of(tag_char, match_kind::tag_end)};
+    name_ = {pos_, run_of(tag_char, match_name::tag_end)};
     if (at_end()) return fail(stop_reason::text_ends_in_end_tag, pos_);
     if (name_.length == 0) return fail(stop_reason::end_tag_without_name, pos_);
     if (peek() == u'<') return fail(stop_reason::lt_in_end_tag, pos_);

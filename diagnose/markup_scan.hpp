@@ -12,16 +12,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "markup/match_names.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave::diagnose {
 
-// The named matches, in the order of markup/match_names.hpp.
-enum class match_kind : std::uint8_t { bare_element, tag_begin, tag_end, content, key, val };
-
 // One named match: where its text stands in the markup, in UTF-16 units.
 struct token {
-  match_kind kind;
+  match_name kind;
   std::size_t offset;
   std::size_t length;
 };

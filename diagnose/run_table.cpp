@@ -37,16 +37,6 @@ void append_escaped(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-// A name given as bytes (a path may be any bytes) as valid UTF-8: what does
-// not decode is replaced, byte by byte, with U+FFFD.
-std::string valid_utf8(std::string_view name) {
-  wide_string decoded;
-  if (!decode_utf8(name, decoded)) return std::string(name);
-  std::string out;
-  for (const char c : name) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
-  return out;
-}
-
 std::string location_fields(const source_location& at) {
   return "\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column);
 }
@@ -91,7 +81,7 @@ void run_recorder::replace_selection(wide_view text) {
 std::string write_run_table(const run_table& t) {
   location_cursor cursor(t.markup);
   std::string out = "{\"input\": ";
-  append_escaped(out, valid_utf8(t.input_name));
+  append_escaped(out, to_utf8(repair_utf8(t.input_name)));  // a path may be any bytes
   const std::size_t stop = t.info.stop < t.markup.size() ? t.info.stop : t.markup.size();
   out += std::string(", \"full\": ") + (t.info.full ? "true" : "false") +
          ",\n \"stop\": {\"offset\": " + std::to_string(t.info.stop) + ", " + location_fields(locate(t.markup, stop)) +

@@ -5,6 +5,7 @@
 
 #include "diagnose/display_width.hpp"
 #include "diagnose/source_location.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::diagnose {
@@ -31,7 +32,7 @@ std::vector<shown_char> shown_chars(wide_view text, std::size_t begin, std::size
     std::size_t units = 1;
     char32_t c = text[i];
     if (is_high_surrogate(text[i]) && i + 1 < end && is_low_surrogate(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      c = from_surrogates(c, text[i + 1]);
       units = 2;
     }
     if (c == U'\t') {

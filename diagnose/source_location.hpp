@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "text/surrogates.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave::diagnose {
@@ -40,7 +41,8 @@ struct line_extent {
 };
 line_extent line_around(wide_view text, std::size_t offset);
 
-constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Also reachable as diagnose:: names, as callers outside this folder spell them.
+using tintweave::is_high_surrogate;
+using tintweave::is_low_surrogate;
 
 }  // namespace tintweave::diagnose

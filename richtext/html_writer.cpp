@@ -333,7 +333,7 @@ std::string write_html(const document& doc, const html_options& options) {
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>";
-  const wide_string title = detail::from_given_utf8(options.title);
+  const wide_string title = repair_utf8(options.title);
   for (std::size_t i = 0; i < title.size(); ++i) i = append_character(out, title, i, title.size());
   out += "</title>\n<style>\n.content{";
   out += content_style;

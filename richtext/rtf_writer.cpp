@@ -333,11 +333,11 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
     rtf.raw(";");
   }
   rtf.raw("}\n{\\*\\generator ");
-  rtf.destination_text(detail::from_given_utf8(options.generator));
+  rtf.destination_text(repair_utf8(options.generator));
   rtf.raw(";}");
   if (!options.title.empty()) {
     rtf.raw("{\\info{\\title ");
-    rtf.destination_text(detail::from_given_utf8(options.title));
+    rtf.destination_text(repair_utf8(options.title));
     rtf.raw("}}");
   }
   rtf.raw("\n\\viewkind4\\uc1\\pard");

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "text/surrogates.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave::richtext::detail {
 
-constexpr bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Also reachable as detail:: names, as the writers and the yardstick spell them.
+using tintweave::is_high_surrogate;
+using tintweave::is_low_surrogate;
 
 // Whether a UTF-16 unit is Japanese script, which the writers set in a
 // Japanese font and tag with the Japanese language: kana, CJK ideographs

@@ -1,7 +1,5 @@
 #include "richtext/writer_runs.hpp"
 
-#include "text/utf.hpp"
-
 namespace tintweave::richtext::detail {
 
 std::vector<format_run> character_runs(const document& doc) {
@@ -24,15 +22,6 @@ std::vector<format_run> character_runs(const document& doc) {
     whole.push_back({start, length, r.format});
   }
   return whole;
-}
-
-wide_string from_given_utf8(std::string_view utf8) {
-  wide_string out;
-  while (const auto error = decode_utf8(utf8, out)) {
-    out.push_back(u'\uFFFD');
-    utf8.remove_prefix(error->byte_offset + 1);
-  }
-  return out;
 }
 
 }  // namespace tintweave::richtext::detail

@@ -6,20 +6,18 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text/surrogates.hpp"
+
 namespace tintweave {
 namespace {
-
-bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Writes `c` at `q` as one unit or a surrogate pair; returns the end.
 char16_t* put_code_point(char16_t* q, char32_t c) {
   if (c < 0x10000) {
     *q++ = static_cast<char16_t>(c);
   } else {
-    c -= 0x10000;
-    *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
-    *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    *q++ = high_surrogate_of(c);
+    *q++ = low_surrogate_of(c);
   }
   return q;
 }
@@ -76,9 +74,9 @@ void append_utf8(std::string& out, wide_view text) {
       continue;
     }
     if (is_high_surrogate(u) && i + 1 < n && is_low_surrogate(text[i + 1])) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      u = from_surrogates(u, text[i + 1]);
       ++i;
-    } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
+    } else if (is_surrogate(u)) {
       u = 0xFFFD;
     }
     p = put_code_point(p, u);
@@ -114,7 +112,7 @@ utf8_sequence read_utf8_sequence(std::string_view bytes) {
     if ((b & 0xC0) != 0x80) return {0, 0, false};
     c = (c << 6) | (b & 0x3F);
   }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0, false};
+  if (c < min || c > 0x10FFFF || is_surrogate(c)) return {0, 0, false};
   return {len, c, false};
 }
 
@@ -293,19 +291,14 @@ std::size_t whole_characters(wide_view text, std::size_t limit) {
   return is_high_surrogate(text[limit - 1]) ? limit - 1 : limit;
 }
 
-void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_string& out) {
-  std::string joined;
-  if (!carry.empty()) {
-    joined = std::move(carry) + std::string(bytes);
-    bytes = joined;
-    carry.clear();
-  }
+namespace {
+
+// Appends what `bytes` hold, repaired; returns the start of a sequence cut
+// off at the end, which is left unread unless `final`.
+std::string_view repair_utf8_step(std::string_view bytes, bool final, wide_string& out) {
   while (!bytes.empty()) {
     const utf8_sequence seq = read_utf8_sequence(bytes);
-    if (seq.truncated) {
-      carry.assign(bytes);
-      return;
-    }
+    if (seq.truncated && !final) return bytes;
     if (seq.length == 0) {
       out += u'\uFFFD';
       bytes.remove_prefix(1);
@@ -315,6 +308,24 @@ void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_st
     out.append(units, put_code_point(units, seq.code_point));
     bytes.remove_prefix(seq.length);
   }
+  return {};
+}
+
+}  // namespace
+
+wide_string repair_utf8(std::string_view bytes) {
+  wide_string out;
+  repair_utf8_step(bytes, true, out);
+  return out;
+}
+
+void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_string& out) {
+  std::string joined;
+  if (!carry.empty()) {
+    joined = std::move(carry) + std::string(bytes);
+    bytes = joined;
+  }
+  carry.assign(repair_utf8_step(bytes, false, out));
 }
 
 wide_string from_utf8(std::string_view text) {

@@ -70,10 +70,14 @@ class text_decoder {
 // between the two halves of a surrogate pair (limit >= 2).
 std::size_t whole_characters(wide_view text, std::size_t limit);
 
-// For showing bytes that should be UTF-8 but need not be, in pieces cut
-// anywhere: appends their characters to `out`, each byte that starts no
-// valid sequence as U+FFFD, and keeps a sequence cut off at the end in
-// `carry`, which the next call takes first.
+// For bytes that should be UTF-8 but need not be (file names, options,
+// console output): their characters, each byte that starts no valid
+// sequence (one cut off at the end included) as one U+FFFD. Valid UTF-8
+// comes back unchanged.
+wide_string repair_utf8(std::string_view bytes);
+
+// repair_utf8 for bytes in pieces cut anywhere: appends to `out`, and keeps
+// a sequence cut off at the end in `carry`, which the next call takes first.
 void decode_utf8_for_display(std::string& carry, std::string_view bytes, wide_string& out);
 
 // For text known to be valid UTF-8 (our own writers' output, file names

@@ -416,4 +416,10 @@ TEST_F(cli, json_run_table_by_extension_and_by_format) {
   EXPECT_EQ(run("-q -w -o - --format=json page.txt").out, expected) << "-w silences standard error only";
 }
 
+TEST_F(cli, json_input_name_keeps_what_is_valid_utf8) {
+  file("caf\xC3\xA9-\xFF.txt", "x");
+  const std::string out = run("-q -o - -f json 'caf\xC3\xA9-\xFF.txt'").out;
+  EXPECT_EQ(out.rfind("{\"input\": \"caf\xC3\xA9-\xEF\xBF\xBD.txt\", ", 0), 0u) << out;
+}
+
 }  // namespace

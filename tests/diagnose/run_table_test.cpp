@@ -15,12 +15,12 @@ namespace {
 using namespace tintweave;
 using tintweave::testing::json_reader;
 
-std::string run_table_of(wide_view markup, const std::string& name) {
+std::string run_table_of(wide_view markup, const std::string& name, bool lint = false) {
   richtext::document doc;
   diagnose::run_recorder recorder(doc);
   null_console quiet;
   const auto info = convert_markup(wide_string(markup), recorder, quiet);
-  const auto found = diagnose::diagnose_markup(markup, info, {.text_sources = true});
+  const auto found = diagnose::diagnose_markup(markup, info, {.lint = lint, .text_sources = true});
   return diagnose::write_run_table(
       {name, markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
 }
@@ -62,6 +62,38 @@ TEST(run_table, names_that_are_not_utf8_and_texts_with_controls_stay_valid_json)
   EXPECT_EQ((*json)["input"].text, "bad\xEF\xBF\xBDname.txt");
   EXPECT_EQ((*json)["runs"].items[0]["text"].text, "\"a\\\t\x01");
   EXPECT_EQ((*json)["runs"].items[1]["text"].text, "\xF0\x9F\x98\x80");
+}
+
+// The colour a run gets and what the lint note says of its value come from
+// one reading of the digits: white space before them is any the grammar
+// knows, not only ASCII's.
+TEST(run_table, the_run_colour_and_the_lint_note_agree_on_a_hex_value) {
+  struct colour_case {
+    const char16_t* markup;
+    const char* colour;
+    const char* note;  // empty when the value needs none
+  };
+  const colour_case cases[] = {
+      {u"<font color=\"#\u00A0ff\">x</font>", "#0000ff", ""},
+      {u"<font color=\"#\u3000ff\">x</font>", "#0000ff", ""},
+      {u"<font color=\"# -0x1\">x</font>", "#ffffff", ""},
+      {u"<font color=\"#\u00A0zz\">x</font>", "#000000",
+       "'#\xC2\xA0zz' holds no hexadecimal number: it is rendered black"},
+      {u"<font color=#fff>x</font>", "#000fff", "'#fff' is read as #000fff, not as a short form of #ffffff"},
+  };
+  for (const colour_case& c : cases) {
+    const std::string table = run_table_of(c.markup, "<input>", true);
+    const auto json = json_reader::read(table);
+    ASSERT_TRUE(json.has_value()) << table;
+    EXPECT_EQ((*json)["runs"].items.at(0)["color"].text, c.colour) << table;
+    const auto& notes = (*json)["diagnostics"].items;
+    if (*c.note == 0) {
+      EXPECT_TRUE(notes.empty()) << table;
+    } else {
+      ASSERT_EQ(notes.size(), 1u) << table;
+      EXPECT_EQ(notes[0]["message"].text, c.note);
+    }
+  }
 }
 
 TEST(console_diagnostic, prints_the_warning_only_for_a_text_not_matched_in_full) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using namespace tintweave;
@@ -188,6 +191,23 @@ TEST(decode_utf8_for_display, any_cut_and_invalid_bytes) {
   decode_utf8_for_display(carry, "x\xE3\x81", out);
   EXPECT_EQ(out, u"x");
   EXPECT_EQ(carry, "\xE3\x81") << "a sequence cut off at the end waits for the rest";
+}
+
+// One U+FFFD for each byte that starts no valid sequence, and nothing valid
+// lost around it.
+TEST(repair_utf8, each_invalid_byte_is_one_replacement) {
+  const std::pair<std::string, wide_string> cases[] = {
+      {"caf\xC3\xA9-\xFF.txt", u"caf\u00E9-\uFFFD.txt"},
+      {"\xF0\x9F\x98\x80\xE3\x81\x82", u"\U0001F600\u3042"},
+      {"a\xE3\x81", u"a\uFFFD\uFFFD"},            // cut off at the end
+      {"\xC0\x80", u"\uFFFD\uFFFD"},              // overlong
+      {"\xED\xA0\x80z", u"\uFFFD\uFFFD\uFFFDz"},  // a surrogate encoded
+      {"\xE3\x81(\xC3", u"\uFFFD\uFFFD(\uFFFD"},  // a lead byte whose sequence breaks off
+      {std::string("a\0b", 3), wide_string(u"a\0b", 3)},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(repair_utf8(bytes), expected) << bytes;
+  }
 }
 
 TEST(whole_characters, never_ends_inside_a_pair) {
