@@ -4,7 +4,9 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +50,7 @@ class converter {
     // new char[] leaves the room untouched: pages never written cost nothing.
     body_.reset(new char[capacity_]);
     p_ = body_.get();
+    if (!unicode_texts_) throw std::bad_alloc();
   }
 
   floor_rtf run() {
@@ -182,15 +185,26 @@ class converter {
     }
   }
 
-  // \uN with the byte a reader without Unicode shows instead.
+  // \uN with the byte a reader without Unicode shows instead, made once for
+  // each unit: text repeats its characters. The byte depends on the font
+  // only below U+2123, where no unit is written in the Japanese font.
   void unicode(char16_t unit) {
-    constexpr char digits[] = "0123456789abcdef";
-    const unsigned char fallback = richtext::detail::rtf_fallback_byte(unit, !japanese_);
-    put("\\u");
-    p_ = std::to_chars(p_, p_ + 8, static_cast<std::int16_t>(unit)).ptr;
-    put("\\'");
-    *p_++ = digits[fallback >> 4];
-    *p_++ = digits[fallback & 0xF];
+    unicode_text& entry = unicode_texts_.get()[unit];
+    if (entry.size == 0) {
+      constexpr char digits[] = "0123456789abcdef";
+      const unsigned char fallback = richtext::detail::rtf_fallback_byte(unit, !japanese_);
+      char* q = entry.bytes;
+      *q++ = '\\';
+      *q++ = 'u';
+      q = std::to_chars(q, q + 6, static_cast<std::int16_t>(unit)).ptr;
+      *q++ = '\\';
+      *q++ = '\'';
+      *q++ = digits[fallback >> 4];
+      *q++ = digits[fallback & 0xF];
+      entry.size = static_cast<unsigned char>(q - entry.bytes);
+    }
+    std::memcpy(p_, entry.bytes, sizeof entry.bytes);  // whole, for a copy of fixed size
+    p_ += entry.size;
     open_word_ = false;
   }
 
@@ -287,6 +301,14 @@ class converter {
     return out;
   }
 
+  struct unicode_text {
+    char bytes[15];
+    unsigned char size;  // 0: not made yet
+  };
+  struct free_deleter {
+    void operator()(void* p) const { std::free(p); }
+  };
+
   const char* at_;
   const char* end_;
   std::size_t capacity_;
@@ -297,6 +319,9 @@ class converter {
   wide_string value_;               // an attribute's value, for parse_color
   std::unordered_map<colorref, long> color_numbers_;
   std::string colors_;
+  // Zeroed by calloc: pages of units never written are never touched.
+  std::unique_ptr<unicode_text, free_deleter> unicode_texts_{
+      static_cast<unicode_text*>(std::calloc(0x10000, sizeof(unicode_text)))};
   // What the RTF has set so far: \plain leaves font 0, 12 points, no colour,
   // no effects. `pending_`: a tag came since the last character.
   bool japanese_ = false;
