@@ -36,6 +36,14 @@ constexpr std::array<bool, 256> plain_bytes = [] {
   return t;
 }();
 
+std::uint32_t effect_of(std::string_view name) {
+  if (name == "s") return cfe_strikeout;
+  if (name == "b") return cfe_bold;
+  if (name == "i") return cfe_italic;
+  if (name == "u") return cfe_underline;
+  return 0;
+}
+
 constexpr bool is_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 struct look {
@@ -168,8 +176,8 @@ class converter {
       units[0] = static_cast<char16_t>((lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
       at_ += 3;
     } else {
-      const char32_t c = ((lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)) -
-                         0x10000;
+      const char32_t c =
+          ((lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F)) - 0x10000;
       units[0] = static_cast<char16_t>(0xD800 + (c >> 10));
       units[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
       count = 2;
@@ -267,9 +275,7 @@ class converter {
     const std::string_view name(at_, static_cast<std::size_t>(name_end - at_));
     look next = open_.back();
     const bool font = name == "font";
-    next.effects |= name == "b" ? cfe_bold : name == "i" ? cfe_italic : name == "u" ? cfe_underline
-                    : name == "s"                                     ? cfe_strikeout
-                                                                      : 0;
+    next.effects |= effect_of(name);
     // Each attribute: one white-space character, key=value or key="value".
     for (at_ = name_end; at_ < end_ && *at_ != '>';) {
       const char* key = at_ + 1;

@@ -41,12 +41,12 @@ TEST(floor, writes_the_same_rtf_as_tintweave_on_small_texts) {
   const std::string long_plain(5000, 'x');  // longer than one slice of the plain scan
   for (const std::string& markup : std::vector<std::string>{
            to_utf8(sample_document), std::string("plain {braces} \\ and\ttab"), std::string(""),
-        std::string("<b>\r</b>\n<u><i>x</i></u><font color=navy size=3>\xF0\x9F\x98\x80</font>"),
-        std::string("<q>unknown</q><font>black</font>\x01\x7F"),
-        std::string("\xC3\xA9\xE2\x82\xAC a\vb\fc \xEF\xBC\x81\xE3\x81\x82<b>\xF0\xA0\xAE\x9F</b>x\xE3\x80\x80"),
-        std::string("0123456789abcdef{0123456789abcdef}0123456789abcde\x01z\xC2\x85\xEF\xB7\x90\xF0\x9F\xBF\xBF"),
-        std::string("a\r\r\nb\n\rc<font color=\"#1e90ff\">d\r</font>\ne<b><i>f</i></b>g"),
-        std::string(long_plain + "\xE3\x81\x82" + long_plain)}) {
+           std::string("<b>\r</b>\n<u><i>x</i></u><font color=navy size=3>\xF0\x9F\x98\x80</font>"),
+           std::string("<q>unknown</q><font>black</font>\x01\x7F"),
+           std::string("\xC3\xA9\xE2\x82\xAC a\vb\fc \xEF\xBC\x81\xE3\x81\x82<b>\xF0\xA0\xAE\x9F</b>x\xE3\x80\x80"),
+           std::string("0123456789abcdef{0123456789abcdef}0123456789abcde\x01z\xC2\x85\xEF\xB7\x90\xF0\x9F\xBF\xBF"),
+           std::string("a\r\r\nb\n\rc<font color=\"#1e90ff\">d\r</font>\ne<b><i>f</i></b>g"),
+           std::string(long_plain + "\xE3\x81\x82" + long_plain)}) {
     EXPECT_EQ(floor_rtf(markup), tintweave_rtf(markup)) << markup.substr(0, 80);
   }
 }
