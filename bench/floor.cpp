@@ -167,6 +167,10 @@ class converter {
   void beyond_ascii() {
     const auto byte = [this](int k) { return static_cast<char32_t>(static_cast<unsigned char>(at_[k])); };
     const char32_t lead = byte(0);
+    if (end_ - at_ < (lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4)) {
+      at_ = end_;  // cut short: not read past the end
+      return;
+    }
     char16_t units[2];
     std::size_t count = 1;
     if (lead < 0xE0) {
@@ -261,12 +265,14 @@ class converter {
     const void* found = std::memchr(at_, c, static_cast<std::size_t>(end_ - at_));
     return found ? static_cast<const char*>(found) : end_;
   }
+  // The byte after `p`, or the end: markup cut short ends the pass.
+  const char* after(const char* p) const { return p < end_ ? p + 1 : end_; }
 
   void tag() {
     pending_ = true;
     ++at_;
     if (at_ < end_ && *at_ == '/') {
-      at_ = std::min(find('>') + 1, end_);
+      at_ = after(find('>'));
       if (open_.size() > 1) open_.pop_back();
       return;
     }
@@ -281,17 +287,18 @@ class converter {
       const char* key = at_ + 1;
       at_ = key;
       const char* equals = find('=');
-      const bool quoted = equals + 1 < end_ && equals[1] == '"';
-      const char* value = std::min(equals + 1 + quoted, end_);
+      const char* value = after(equals);
+      const bool quoted = value < end_ && *value == '"';
+      if (quoted) ++value;
       const char* value_end = value;
       while (value_end < end_ && (quoted ? *value_end != '"' : *value_end != '>' && !is_space(*value_end))) ++value_end;
       if (font && std::string_view(key, static_cast<std::size_t>(equals - key)) == "color") {
         value_.assign(value, value_end);
         next.color = parse_color(value_);
       }
-      at_ = std::min(value_end + quoted, end_);
+      at_ = quoted ? after(value_end) : value_end;
     }
-    at_ = std::min(at_ + 1, end_);
+    at_ = after(at_);
     open_.push_back(next);
   }
 
