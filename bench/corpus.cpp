@@ -71,13 +71,20 @@ std::string make_corpus(corpus_kind kind, std::size_t bytes) {
         add_mixed(out, rng, 0);
         break;
       case corpus_kind::flat:
-        add_words(out, rng, 2000, false);
+        // 2 to 20 kB of text: words average about 7 bytes with their space.
+        add_words(out, rng, 280 + rng.next(2520), false);
         out += "<b>bold</b><font color=navy>navy</font>\r\n";
         break;
       case corpus_kind::deep:
-        for (int i = 0; i < 1000; ++i) out += elements[static_cast<std::size_t>(i) % elements.size()].open;
-        add_words(out, rng, 4, true);
-        for (int i = 999; i >= 0; --i) out += elements[static_cast<std::size_t>(i) % elements.size()].close;
+        // A short run after every tag, so that every level renders text.
+        for (int i = 0; i < 1000; ++i) {
+          out += elements[static_cast<std::size_t>(i) % elements.size()].open;
+          add_words(out, rng, 1, true);
+        }
+        for (int i = 999; i >= 0; --i) {
+          out += elements[static_cast<std::size_t>(i) % elements.size()].close;
+          add_words(out, rng, 1, i > 0);
+        }
         break;
     }
   }

@@ -8,8 +8,8 @@ namespace tintweave::bench {
 
 enum class corpus_kind {
   mixed,  // nested font/s/b/i/u with colours around text with CJK, emoji and CR LF
-  flat,   // long text runs with a few elements between them
-  deep,   // elements nested 1,000 deep, over and over
+  flat,   // text runs of 2 to 20 kB with a few shallow elements between them
+  deep,   // elements nested 1,000 deep, over and over, a short run after every tag
 };
 
 // A markup text of about `bytes` UTF-8 bytes that the grammar matches in

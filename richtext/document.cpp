@@ -38,6 +38,26 @@ void copy_face(char16_t (&to)[face_capacity], wide_view name) {
   std::fill(std::copy(name.begin(), name.end(), to), to + face_capacity, u'\0');
 }
 
+// The effect bits that a change with this dwMask sets. CFE_AUTOCOLOR
+// belongs to the colour: without it crTextColor would be ignored, so it
+// travels with CFM_COLOR rather than with an effect bit.
+std::uint32_t effects_of_mask(std::uint32_t mask) {
+  return (mask & cfm_bold ? cfe_bold : 0) | (mask & cfm_italic ? cfe_italic : 0) |
+         (mask & cfm_underline ? cfe_underline : 0) | (mask & cfm_strikeout ? cfe_strikeout : 0) |
+         (mask & cfm_color ? cfe_autocolor : 0);
+}
+
+// Whether apply_format(format, change) equals the normalised `format`,
+// without building the result.
+bool changes_nothing(const char_format& format, const char_format& change) {
+  const std::uint32_t mask = change.dwMask;
+  return ((format.dwEffects ^ change.dwEffects) & effects_of_mask(mask)) == 0 &&
+         (!(mask & cfm_color) || format.crTextColor == change.crTextColor) &&
+         (!(mask & cfm_size) || format.yHeight == change.yHeight) &&
+         (!(mask & cfm_charset) || format.bCharSet == change.bCharSet) &&
+         (!(mask & cfm_face) || face_name(format) == face_name(change));
+}
+
 std::size_t clamp_position(std::int32_t position, std::size_t length) {
   return position < 0 ? length : std::min(static_cast<std::size_t>(position), length);
 }
@@ -68,16 +88,8 @@ bool same_format(const char_format& a, const char_format& b) {
 
 char_format apply_format(const char_format& format, const char_format& change) {
   char_format f = normalise_format(format);
-  const auto take_effect = [&](std::uint32_t mask_bit, std::uint32_t effect_bit) {
-    if (change.dwMask & mask_bit) f.dwEffects = (f.dwEffects & ~effect_bit) | (change.dwEffects & effect_bit);
-  };
-  take_effect(cfm_bold, cfe_bold);
-  take_effect(cfm_italic, cfe_italic);
-  take_effect(cfm_underline, cfe_underline);
-  take_effect(cfm_strikeout, cfe_strikeout);
-  // CFE_AUTOCOLOR belongs to the colour: without it crTextColor would be
-  // ignored, so it travels with CFM_COLOR rather than with an effect bit.
-  take_effect(cfm_color, cfe_autocolor);
+  const std::uint32_t effects = effects_of_mask(change.dwMask);
+  f.dwEffects = (f.dwEffects & ~effects) | (change.dwEffects & effects);
   if (change.dwMask & cfm_color) f.crTextColor = change.crTextColor;
   if (change.dwMask & cfm_size) f.yHeight = change.yHeight;
   if (change.dwMask & cfm_charset) f.bCharSet = change.bCharSet;
@@ -242,6 +254,10 @@ void document::replace_selection(wide_view text) {
 
 void document::set_selection_format(const char_format& format) {
   if (selection_min_ == selection_max_) return;
+  if (tail_path_ && selection_max_ == length() && selection_min_ >= runs_.back().start) {
+    format_tail(format);
+    return;
+  }
   const std::size_t first = split_at(selection_min_);
   const std::size_t last = split_at(selection_max_);
   // Runs of one format usually recur (the same colour on many runs), so the
@@ -259,6 +275,23 @@ void document::set_selection_format(const char_format& format) {
     runs_[i].format = last_to;
   }
   merge_runs(first > 0 ? first - 1 : 0, last + 1);
+}
+
+// What the renderer formats: the end of the last run, just appended with
+// that run's format. Runs of one format follow each other often, so the
+// change is first compared with the run's format, and only a real change is
+// normalised and interned; no run is split or merged but the last two.
+void document::format_tail(const char_format& change) {
+  const format_id old_id = runs_.back().format;
+  if (changes_nothing(formats_[old_id], change)) return;
+  const format_id id = intern(apply_format(formats_[old_id], change));
+  if (selection_min_ > runs_.back().start) {
+    runs_.push_back({selection_min_, id});
+  } else if (runs_.size() > 1 && runs_[runs_.size() - 2].format == id) {
+    runs_.pop_back();  // the whole last run now looks like the one before
+  } else {
+    runs_.back().format = id;
+  }
 }
 
 }  // namespace tintweave::richtext

@@ -116,6 +116,12 @@ class document final : public rich_edit {
   std::size_t split_at(std::size_t position);
   void merge_runs(std::size_t first, std::size_t last);
   format_id insertion_format() const;
+  void format_tail(const char_format& change);
+
+  // Cleared, set_selection_format takes the general path even for the tail,
+  // so that a test can hold the two paths equal.
+  friend struct document_paths;
+  bool tail_path_ = true;
 
   wide_string text_;
   // Ordered by start; the first starts at 0; neighbours differ in format.
