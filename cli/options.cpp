@@ -111,7 +111,7 @@ const std::vector<option_row> option_table = {
      set_flag<&options::lint>},
     {'\0', "copy", "",
      "also put the rendered text on the clipboard: RTF, HTML\n"
-     "and text on Windows; HTML through wl-copy or xclip elsewhere",
+     "and text on Windows and X11; HTML through wl-copy on Wayland",
      set_flag<&options::copy>},
     {'\0', "strict", "",
      "exit 1 when the markup was not matched in full (with\n"

@@ -9,7 +9,9 @@
 namespace tintweave::clipboard {
 
 rich_copy make_rich_copy(const richtext::document& doc) {
-  return {richtext::write_rtf(doc, {.end_par = false}), html_fragment(doc), richtext::write_text(doc)};
+  richtext::rtf_options options;
+  options.end_par = false;
+  return {richtext::write_rtf(doc, options), html_fragment(doc), richtext::write_text(doc)};
 }
 
 std::string html_fragment(const richtext::document& doc) { return richtext::write_html(doc, {.fragment = true}); }

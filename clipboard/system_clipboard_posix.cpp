@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clipboard/system_clipboard.hpp"
+#include "clipboard/x11_selection.hpp"
 
 extern char** environ;
 
@@ -142,6 +143,18 @@ bool put_on_clipboard(const rich_copy& copy, std::string& error, std::chrono::mi
   };
   for (const tool& t : tools) {
     if (!has_env(t.session)) continue;
+#ifdef TINTWEAVE_HAVE_XCB
+    // On X, our own owner offers every form; xclip only when it cannot
+    // reach the display itself.
+    if (std::string_view(t.session) == "DISPLAY") {
+      const x11_outcome owned = own_x11_clipboard(copy, limit);
+      if (owned == x11_outcome::owned) return true;
+      if (owned == x11_outcome::timed_out) {
+        error = "the X display did not answer within " + seconds(limit);
+        return false;
+      }
+    }
+#endif
     switch (run_with_input(t.argv, copy.html_fragment, limit)) {
       case spawn_outcome::done:
         return true;

@@ -108,7 +108,7 @@ TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
   const std::string fake =
       "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
       "chmod +x bin/xclip && ";
-  const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=:0 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+  const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=:65533 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
   EXPECT_EQ(copied.status, 0) << copied.err;
   EXPECT_EQ(copied.err, "");
   EXPECT_EQ(read_file(dir / "args"), "-selection clipboard -t text/html\n");

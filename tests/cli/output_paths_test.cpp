@@ -98,7 +98,7 @@ TEST_F(output_paths, a_clipboard_that_never_answers_leaves_the_output_file_whole
   const auto r = shell(
       "mkdir tools; printf '#!/bin/sh\\nexec sleep 60\\n' >tools/xclip; chmod +x tools/xclip\n"
       "\"$TW\" -q -o expected.rtf in.txt\n"
-      "PATH=\"$PWD/tools:$PATH\" DISPLAY=:0 WAYLAND_DISPLAY= timeout 30 \"$TW\" -q -o out.rtf --copy in.txt");
+      "PATH=\"$PWD/tools:$PATH\" DISPLAY=:65533 WAYLAND_DISPLAY= timeout 30 \"$TW\" -q -o out.rtf --copy in.txt");
   EXPECT_EQ(r.status, 2) << "124: still waiting after 30 s";
   EXPECT_EQ(r.err, "tintweave: xclip did not finish within 5 seconds (is the display answering?)\n");
   ASSERT_FALSE(read_file(dir / "expected.rtf").empty());

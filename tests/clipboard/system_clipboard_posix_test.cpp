@@ -6,12 +6,15 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +99,7 @@ TEST_F(clipboard_tools, wayland_gets_the_html_through_wl_copy) {
   fake_tool("wl-copy");
   fake_tool("xclip");
   ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-  ::setenv("DISPLAY", ":0", 1);
+  ::setenv("DISPLAY", ":65533", 1);
   std::string error;
   ASSERT_TRUE(put_on_clipboard(copy, error)) << error;
   EXPECT_EQ(read("args"), "--type\ntext/html\n");
@@ -106,7 +109,7 @@ TEST_F(clipboard_tools, wayland_gets_the_html_through_wl_copy) {
 TEST_F(clipboard_tools, x11_gets_it_through_xclip_also_when_wl_copy_is_missing) {
   fake_tool("xclip");
   ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-  ::setenv("DISPLAY", ":0", 1);
+  ::setenv("DISPLAY", ":65533", 1);
   std::string error;
   ASSERT_TRUE(put_on_clipboard(copy, error)) << error;
   EXPECT_EQ(read("args"), "-selection\nclipboard\n-t\ntext/html\n");
@@ -133,7 +136,7 @@ TEST_F(clipboard_tools, one_line_when_no_tool_serves_the_session) {
 
 TEST_F(clipboard_tools, a_failing_tool_is_reported) {
   fake_tool("xclip", 1);
-  ::setenv("DISPLAY", ":0", 1);
+  ::setenv("DISPLAY", ":65533", 1);
   std::string error;
   EXPECT_FALSE(put_on_clipboard(copy, error));
   EXPECT_EQ(error, "xclip could not take the copy");
@@ -147,7 +150,7 @@ TEST_F(clipboard_tools, a_tool_that_never_finishes_is_ended_at_the_limit) {
     const char* body;
     std::size_t input;
   } cases[] = {{"exec /bin/sleep 60", 1 << 20}, {"/bin/cat >/dev/null; exec /bin/sleep 60", 1 << 20}};
-  ::setenv("DISPLAY", ":0", 1);
+  ::setenv("DISPLAY", ":65533", 1);
   for (const auto& c : cases) {
     tool_script("xclip", c.body);
     const rich_copy big{"", std::string(c.input, 'x'), ""};
@@ -185,8 +188,75 @@ TEST_F(clipboard_tools, a_display_that_never_answers_ends_within_the_limit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(put_on_clipboard(copy, error, std::chrono::seconds(1)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+#ifdef TINTWEAVE_HAVE_XCB
+  EXPECT_EQ(error, "the X display did not answer within 1 second");
+#else
   EXPECT_EQ(error, "xclip did not finish within 1 second (is the display answering?)");
+#endif
   ::close(server);
 }
+
+#ifdef TINTWEAVE_HAVE_XCB
+// What a program reads from the X clipboard for `target`, through xclip.
+std::string read_clipboard(const std::string& target) {
+  std::string out;
+  FILE* pipe = ::popen(("xclip -o -selection clipboard -t '" + target + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+// On a real X server (Xvfb), every form a program may ask for is offered,
+// each the copy's own bytes, until another program takes the clipboard.
+TEST(x11_clipboard, every_target_holds_its_form_until_another_program_takes_the_clipboard) {
+  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xclip"}) {
+    if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+  }
+  const int display = 7000 + ::getpid() % 1000;
+  const std::string name = ":" + std::to_string(display);
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+  for (int i = 0; i < 500 && ::access(socket.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+  const char* saved = ::getenv("DISPLAY");
+  const std::optional<std::string> old_display = saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("DISPLAY", name.c_str(), 1);
+
+  const rich_copy copy{"{\\rtf1 r\\u-26530 ?}", "<div>h \xE5\xA4\xAA</div>", "t\xC3\xA9\xE5\xA4\xAA\nx"};
+  std::string error;
+  EXPECT_TRUE(put_on_clipboard(copy, error)) << error;
+  const std::string targets = read_clipboard("TARGETS");
+  const struct {
+    const char* target;
+    std::string bytes;
+  } forms[] = {
+      {"UTF8_STRING", copy.text},    {"text/plain;charset=utf-8", copy.text},
+      {"STRING", "t\xE9?\nx"},  // Latin-1, with '?' for what it cannot hold
+      {"text/plain", "t\xE9?\nx"},   {"text/html", copy.html_fragment},
+      {"text/rtf", copy.rtf},        {"text/richtext", copy.rtf},
+      {"application/rtf", copy.rtf},
+  };
+  for (const auto& f : forms) {
+    EXPECT_NE(targets.find(std::string(f.target) + "\n"), std::string::npos) << f.target << " not offered: " << targets;
+    EXPECT_EQ(read_clipboard(f.target), f.bytes) << f.target;
+  }
+  EXPECT_EQ(std::system("printf later | xclip -selection clipboard -i"), 0);
+  EXPECT_EQ(read_clipboard("UTF8_STRING"), "later");
+
+  if (old_display)
+    ::setenv("DISPLAY", old_display->c_str(), 1);
+  else
+    ::unsetenv("DISPLAY");
+  ::kill(server, SIGTERM);
+  int status = 0;
+  ::waitpid(server, &status, 0);
+}
+#endif
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST(richtext_rtf, a_copy_ends_with_the_last_line_and_no_par_more) {
   for (const auto& [text, end] : cases) {
     document doc;
     if (!text.empty()) fill(doc, {{text, rendered(cfe_autocolor)}});
-    EXPECT_TRUE(write_rtf(doc, {.end_par = false}).ends_with(end)) << write_rtf(doc, {.end_par = false});
+    rtf_options options;
+    options.end_par = false;
+    EXPECT_TRUE(write_rtf(doc, options).ends_with(end)) << write_rtf(doc, options);
   }
 }
 
