@@ -20,7 +20,7 @@ ensure_packages() {
 }
 
 # What a native build needs.
-core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev xclip xvfb)
+core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev)
 
 # What the Windows build and its runs under Wine need.
 windows_packages=(
