@@ -143,7 +143,8 @@ std::wstring ten_megabytes() {
       L"<font color=\"#c00000\">赤い<b>太字 and <i>italic</i></b></font> plain text, <u>underlined <s>struck</s></u>"
       L"\r\n<font color=navy>navy <b><i><u>deep</u></i></b></font> ";
   // UTF-8 bytes of one unit: ASCII one each, the four Japanese characters three.
-  const std::size_t unit_bytes = unit.size() + 2 * 4;
+  constexpr std::size_t japanese = 4;
+  const std::size_t unit_bytes = unit.size() + 2 * japanese;
   std::wstring markup;
   markup.reserve((10u << 20) / unit_bytes * unit.size() + unit.size() + 16);
   while (markup.size() / unit.size() * unit_bytes < (10u << 20)) markup += unit;
