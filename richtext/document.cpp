@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace tintweave::richtext {
@@ -118,6 +119,12 @@ bool document::format_equal::operator()(const char_format& a, const char_format&
 
 document::document() { reset_formats(initial_default_format()); }
 
+void document::check_length(std::size_t removed, std::size_t added) const {
+  if (added > std::numeric_limits<position>::max() - (text_.size() - removed)) {
+    throw std::length_error("richtext::document: text of 2^32 UTF-16 units or more");
+  }
+}
+
 document::format_id document::intern(const char_format& normalised) {
   const auto [it, added] = format_ids_.try_emplace(normalised, static_cast<format_id>(formats_.size()));
   if (added) formats_.push_back(normalised);
@@ -136,6 +143,7 @@ void document::set_default_format(const char_format& format) {
 }
 
 void document::set_text(wide_view text) {
+  check_length(text_.size(), text.size());
   text_.clear();  // keeps the room reserved
   append_stored(text_, text);
   runs_.clear();
@@ -180,21 +188,21 @@ std::vector<format_run> document::runs() const {
   return out;
 }
 
-// The run holding the character at `position` (< length()).
-std::size_t document::run_index_at(std::size_t position) const {
-  if (position >= runs_.back().start) return runs_.size() - 1;  // the tail, where the renderer works
+// The run holding the character at `at` (< length()).
+std::size_t document::run_index_at(std::size_t at) const {
+  if (at >= runs_.back().start) return runs_.size() - 1;  // the tail, where the renderer works
   const auto after =
-      std::upper_bound(runs_.begin(), runs_.end(), position, [](std::size_t p, const run& r) { return p < r.start; });
+      std::upper_bound(runs_.begin(), runs_.end(), at, [](std::size_t p, const run& r) { return p < r.start; });
   return static_cast<std::size_t>(after - runs_.begin()) - 1;
 }
 
-// Makes a run start at `position` and returns its index; runs_.size() for
+// Makes a run start at `at` and returns its index; runs_.size() for
 // the end of the text.
-std::size_t document::split_at(std::size_t position) {
-  if (position >= length()) return runs_.size();
-  const std::size_t i = run_index_at(position);
-  if (runs_[i].start == position) return i;
-  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, run{position, runs_[i].format});
+std::size_t document::split_at(std::size_t at) {
+  if (at >= length()) return runs_.size();
+  const std::size_t i = run_index_at(at);
+  if (runs_[i].start == at) return i;
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, run{static_cast<position>(at), runs_[i].format});
   return i + 1;
 }
 
@@ -219,6 +227,7 @@ void document::replace_selection(wide_view text) {
   const std::size_t from = selection_min_;
   const std::size_t to = selection_max_;
   const format_id format = insertion_format();
+  check_length(to - from, text.size());
 
   if (from == length()) {
     // Appending, all the renderer does: straight onto the text, and free
@@ -226,7 +235,7 @@ void document::replace_selection(wide_view text) {
     append_stored(text_, text);
     if (text_.size() > from && (runs_.empty() || runs_.back().format != format)) {
       try {
-        runs_.push_back({from, format});
+        runs_.push_back({static_cast<position>(from), format});
       } catch (...) {
         text_.resize(from);  // no text without a run
         throw;
@@ -238,11 +247,11 @@ void document::replace_selection(wide_view text) {
     const std::size_t last = split_at(to);
     runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
     if (!inserted.empty()) {
-      runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), run{from, format});
+      runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), run{static_cast<position>(from), format});
       ++first;
     }
     // Unsigned wrap-around gives the right start when the text shrinks.
-    const std::size_t shift = inserted.size() - (to - from);
+    const auto shift = static_cast<position>(inserted.size() - (to - from));
     for (std::size_t i = first; i < runs_.size(); ++i) runs_[i].start += shift;
     merge_runs(first > 1 ? first - 2 : 0, first + 1);
     text_.replace(from, to - from, inserted);
@@ -286,7 +295,7 @@ void document::format_tail(const char_format& change) {
   if (changes_nothing(formats_[old_id], change)) return;
   const format_id id = intern(apply_format(formats_[old_id], change));
   if (selection_min_ > runs_.back().start) {
-    runs_.push_back({selection_min_, id});
+    runs_.push_back({static_cast<position>(selection_min_), id});
   } else if (runs_.size() > 1 && runs_[runs_.size() - 2].format == id) {
     runs_.pop_back();  // the whole last run now looks like the one before
   } else {

@@ -99,8 +99,11 @@ class document final : public rich_edit {
 
  private:
   using format_id = std::uint32_t;
+  // Positions in runs take 32 bits, as the control's own do: eight bytes a
+  // run, where a deep markup makes a run for every few characters.
+  using position = std::uint32_t;
   struct run {
-    std::size_t start;
+    position start;
     format_id format;
   };
   struct format_hash {
@@ -110,10 +113,13 @@ class document final : public rich_edit {
     bool operator()(const char_format& a, const char_format& b) const;
   };
 
+  // Throws std::length_error where replacing `removed` units with `added`
+  // would take the text to 2^32 units or more.
+  void check_length(std::size_t removed, std::size_t added) const;
   format_id intern(const char_format& normalised);
   void reset_formats(const char_format& new_default);
-  std::size_t run_index_at(std::size_t position) const;
-  std::size_t split_at(std::size_t position);
+  std::size_t run_index_at(std::size_t at) const;
+  std::size_t split_at(std::size_t at);
   void merge_runs(std::size_t first, std::size_t last);
   format_id insertion_format() const;
   void format_tail(const char_format& change);

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "richtext/writer_runs.hpp"
 #include "text/utf.hpp"
@@ -118,16 +126,20 @@ class rtf_output {
       bool open = open_word_;
       while (i < stop) {
         const char16_t c = text[i];
-        if (plain(c)) {
-          // Plain ASCII is never Japanese.
+        if (c < 0x80) {
+          // ASCII is never Japanese, and only ASCII can be plain.
           if (japanese) {
             ended = true;
             break;
           }
-          p = end_word(p, open);
-          do {
-            *p++ = static_cast<char>(text[i++]);
-          } while (i < stop && plain(text[i]));
+          if (plain(c)) {
+            p = end_word(p, open);
+            i += copy_plain(text.data() + i, stop - i, p);
+          } else {
+            const detail::written_character w = detail::written_at(text, i);
+            p = w.stand_in != 0 ? character(p, w.stand_in, open) : body_unit(p, c, open);
+            ++i;
+          }
         } else if (!detail::is_low_surrogate(c) && detail::is_japanese(c) != japanese) {
           ended = true;
           break;
@@ -135,7 +147,7 @@ class rtf_output {
           p = character(p, w.stand_in, open);
           i += w.units;
         } else {
-          p = body_unit(p, c, open);
+          p = unicode(p, c, open);
           ++i;
         }
       }
@@ -211,7 +223,7 @@ class rtf_output {
     return p;
   }
 
-  char* body_unit(char* p, char16_t c, bool& open) const {
+  char* body_unit(char* p, char16_t c, bool& open) {
     switch (c) {
       case u'\r':
         return put_raw(p, "\\par\n", open);
@@ -225,7 +237,7 @@ class rtf_output {
     return character(p, c, open);
   }
 
-  char* character(char* p, char16_t c, bool& open) const {
+  char* character(char* p, char16_t c, bool& open) {
     switch (c) {
       case u'\\':
         return put_raw(p, "\\\\", open);
@@ -241,20 +253,75 @@ class rtf_output {
     }
     // Other control characters go as \uN as well: a Unicode reader keeps
     // them, an older one shows the '?', and none meets a raw byte it may
-    // take for the end of the file. The fallback byte is written in hex:
-    // some readers take a bare '?' for the control word's delimiter and then
-    // skip the character after it.
+    // take for the end of the file.
+    return unicode(p, c, open);
+  }
+
+  // \uN and the fallback byte. The fallback is written in hex: some readers
+  // take a bare '?' for the control word's delimiter and then skip the
+  // character after it. Text repeats its characters, so each unit's \uN\'
+  // is formatted once and copied after; the byte depends on the font.
+  char* unicode(char* p, char16_t c, bool& open) {
+    unicode_prefix& prefix = unicode_prefixes_[c];
+    if (prefix.size == 0) {
+      char* q = prefix.bytes;
+      *q++ = '\\';
+      *q++ = 'u';
+      q = std::to_chars(q, q + 6, static_cast<std::int16_t>(c)).ptr;
+      *q++ = '\\';
+      *q++ = '\'';
+      prefix.size = static_cast<unsigned char>(q - prefix.bytes);
+    }
+    // Copied whole, a copy of fixed size: the room for a unit holds it.
+    std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
+    p += prefix.size;
     constexpr char digits[] = "0123456789abcdef";
     const unsigned char fallback = detail::rtf_fallback_byte(c, windows_1252_);
-    *p++ = '\\';
-    *p++ = 'u';
-    p = std::to_chars(p, p + 6, static_cast<std::int16_t>(c)).ptr;
-    *p++ = '\\';
-    *p++ = '\'';
     *p++ = digits[fallback >> 4];
     *p++ = digits[fallback & 0xF];
     open = false;
     return p;
+  }
+
+  // Copies the plain units that `from` (n units) starts with to `p` as
+  // bytes, and returns how many. Eight at a time where SSE2 is there: the
+  // eight bytes are stored whole, which the room for the units after the
+  // first special one holds.
+  static std::size_t copy_plain(const char16_t* from, std::size_t n, char*& p) {
+    std::size_t k = 0;
+#ifdef __SSE2__
+    for (; n - k >= 8; k += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+      // Signed units: below 0x20 takes the controls and every unit from 0x8000.
+      const __m128i special = _mm_or_si128(
+          _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E))),
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                       _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')), _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+      if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+        const std::size_t kept = static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        p += kept;
+        return k + kept;
+      }
+      p += 8;
+    }
+#endif
+    for (; k < n && plain(from[k]); ++k) *p++ = static_cast<char>(from[k]);
+    return k;
+  }
+
+  struct unicode_prefix {
+    char bytes[11];      // \u-32768\' at the longest
+    unsigned char size;  // 0: not made yet
+  };
+  struct free_deleter {
+    void operator()(void* p) const { std::free(p); }
+  };
+  // Zeroed by calloc: the pages of units never written are never touched.
+  static unicode_prefix* make_unicode_prefixes() {
+    void* table = std::calloc(0x10000, sizeof(unicode_prefix));
+    if (table == nullptr) throw std::bad_alloc();
+    return static_cast<unicode_prefix*>(table);
   }
 
   const byte_sink& sink_;
@@ -262,6 +329,7 @@ class rtf_output {
   char* p_;
   bool open_word_ = false;
   bool windows_1252_ = true;
+  std::unique_ptr<unicode_prefix[], free_deleter> unicode_prefixes_{make_unicode_prefixes()};
 };
 
 // At least the size of the body that write_rtf writes for `runs`: a plain
@@ -364,14 +432,17 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
   };
   // A run's font follows its script unless the format names a face; the
   // size, colour and effects hold for the whole run.
-  const auto set_script = [&](const char_format& f, bool japanese) {
-    if (const long want = fonts.number(f, japanese); want != font) {
+  std::array<long, 2> run_fonts{};  // the run's font outside Japanese and in it
+  const auto set_script = [&](bool japanese) {
+    if (const long want = run_fonts[japanese]; want != font) {
       rtf.control("\\f", font = want);
       const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
       rtf.set_windows_1252(charset == ansi_charset || charset == default_charset);
     }
-    if (const long want = japanese ? japanese_language : english; want != language)
-      rtf.control("\\lang", language = want);
+    if (const long want = japanese ? japanese_language : english; want != language) {
+      language = want;
+      rtf.control(japanese ? "\\lang1041" : "\\lang1033");
+    }
   };
   const auto set_format = [&](const char_format& f) {
     if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
@@ -392,12 +463,13 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
     const wide_view run = text.substr(r.start, r.length);
     // A run that begins with a lone low surrogate begins outside Japanese.
     bool japanese = !detail::is_low_surrogate(run[0]) && detail::is_japanese(run[0]);
-    set_script(r.format, japanese);
+    run_fonts = {fonts.number(r.format, false), fonts.number(r.format, true)};
+    set_script(japanese);
     set_format(r.format);
     // Each piece ends where the other script begins.
     for (std::size_t i = rtf.script_piece(run, 0, japanese); i < run.size(); i = rtf.script_piece(run, i, japanese)) {
       japanese = !japanese;
-      set_script(r.format, japanese);
+      set_script(japanese);
     }
   }
   // The end of the document: readers take the last \par for the paragraph

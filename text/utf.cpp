@@ -1,10 +1,15 @@
 #include "text/utf.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "text/surrogates.hpp"
 
@@ -131,6 +136,36 @@ struct decode_mode {
   bool reject_nul;
 };
 
+// Widens the ASCII bytes other than NUL that `p` (n bytes) starts with to
+// units at `q`, and returns how many. Sixteen at a time where SSE2 is there,
+// stored whole: the output's room of one unit per input byte holds them.
+// Else eight at a time, tested as one word: no byte has its high bit set,
+// and none is zero.
+std::size_t widen_ascii(const unsigned char* p, std::size_t n, char16_t* q) {
+  std::size_t k = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - k >= 16; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + k), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + k + 8), _mm_unpackhi_epi8(v, zero));
+    const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero))));
+    if (special != 0) return k + static_cast<std::size_t>(std::countr_zero(special));
+  }
+#else
+  constexpr std::uint64_t high_bits = 0x8080808080808080;
+  constexpr std::uint64_t low_bits = 0x0101010101010101;
+  for (; n - k >= 8; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    if ((word & high_bits) != 0 || ((word - low_bits) & ~word & high_bits) != 0) break;
+    for (int b = 0; b < 8; ++b) q[k + b] = p[k + b];
+  }
+#endif
+  for (; k < n && p[k] - 1u < 0x7F; ++k) q[k] = p[k];
+  return k;
+}
+
 step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_string& out) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
@@ -146,20 +181,12 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
   };
   auto fail = [&](const char* reason) { return stop(decode_error{static_cast<std::size_t>(p - begin), reason}); };
   while (p < end) {
-    // Plain ASCII without NUL, the bulk of most markup, eight bytes at a
-    // time: no byte has its high bit set, and none is zero.
-    constexpr std::uint64_t high_bits = 0x8080808080808080;
-    constexpr std::uint64_t low_bits = 0x0101010101010101;
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & high_bits) != 0 || ((word - low_bits) & ~word & high_bits) != 0) break;
-      for (int k = 0; k < 8; ++k) q[k] = p[k];
-      p += 8;
-      q += 8;
+    // Plain ASCII without NUL, the bulk of most markup, many bytes at a time.
+    if (*p - 1u < 0x7F) {
+      const std::size_t n = widen_ascii(p, static_cast<std::size_t>(end - p), q);
+      p += n;
+      q += n;
     }
-    // Then byte by byte up to the next NUL or byte beyond ASCII.
-    while (p < end && static_cast<unsigned char>(*p - 1) < 0x7F) *q++ = *p++;
     if (p == end) break;
     const unsigned char b0 = *p;
     if (b0 == 0) {

@@ -77,6 +77,35 @@ TEST(richtext_rtf, writes_controls_as_control_words_and_fallbacks_that_old_reade
   for (const auto& [text, expected] : cases) EXPECT_EQ(body_of(text), expected);
 }
 
+// Plain stretches are copied several units at a time: a unit that is not
+// plain must stop the copy wherever it falls in such a group.
+TEST(richtext_rtf, stops_a_plain_stretch_at_any_unit_that_is_not_plain_wherever_it_falls) {
+  const std::pair<char16_t, std::string> specials[] = {
+      {u'\\', "\\\\"},
+      {u'{', "\\{"},
+      {u'}', "\\}"},
+      {u'\t', "\\tab"},
+      {u'\r', "\\par\n"},
+      {u'\x1F', "\\u9247\\'3f"},
+      {u'\x7F', "\\u9249\\'3f"},
+      {u'\u0080', "\\u-3\\'3f"},
+      {u'\u00FF', "\\u255\\'ff"},
+      {u'\uA000', "\\u-24576\\'3f"},
+  };
+  constexpr std::size_t length = 20;
+  for (const auto& [special, written] : specials) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::u16string text(at, u'a');
+      text += special;
+      text.append(length - at - 1, u'~');
+      // A control word takes a space before the text after it.
+      const std::string gap = written == "\\tab" && at + 1 < length ? " " : "";
+      EXPECT_EQ(body_of(text), std::string(at, 'a') + written + gap + std::string(length - at - 1, '~'))
+          << "unit " << static_cast<int>(special) << " at " << at;
+    }
+  }
+}
+
 TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_document_are_read_back) {
   EXPECT_EQ(body_of(u""), "");
   EXPECT_EQ(body_of(u"a\r\n"), "a\\par\n");

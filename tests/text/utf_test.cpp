@@ -73,6 +73,39 @@ TEST(decode_utf16, unpaired_surrogates_and_odd_length) {
   EXPECT_EQ(odd->byte_offset, 2u);
 }
 
+// Plain ASCII is decoded many bytes at a time; what ends such a group may
+// stand at any place of it, or in the shorter tail after the last group.
+TEST(decode_utf8, long_ascii_with_others_at_every_place) {
+  const std::pair<std::string, std::u16string> others[] = {{"\xC3\xA9", u"\u00E9"},
+                                                           {"\xE8\xB5\xA4", u"\u8D64"},
+                                                           {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                                                           {std::string(1, '\0'), std::u16string(1, u'\0')},
+                                                           {"\x7F", u"\x7F"}};
+  for (std::size_t at = 0; at <= 40; ++at) {
+    for (const auto& [bytes, text] : others) {
+      std::string in(40, 'a');
+      in.insert(at, bytes);
+      std::u16string expected(40, u'a');
+      expected.insert(at, text);
+      wide_string out;
+      EXPECT_FALSE(decode_utf8(in, out)) << "at " << at;
+      EXPECT_EQ(out, expected) << "at " << at;
+    }
+    std::string invalid(40, 'a');
+    invalid.insert(at, "\x80");
+    wide_string out;
+    const auto error = decode_utf8(invalid, out);
+    ASSERT_TRUE(error) << "at " << at;
+    EXPECT_EQ(error->byte_offset, at);
+    std::string nul(40, 'a');
+    nul.insert(at, 1, '\0');
+    text_decoder decoder(out);
+    const auto nul_error = decoder.feed(nul);
+    ASSERT_TRUE(nul_error) << "at " << at;
+    EXPECT_EQ(nul_error->byte_offset, at);
+  }
+}
+
 TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   std::string out = "head:";
   append_utf8(out, u"\u00E9\U0001F600");
