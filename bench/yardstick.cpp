@@ -7,8 +7,8 @@
 
 #include "markup/char_classes.hpp"
 #include "markup/parse_color.hpp"
-#include "render/char_format.hpp"
 #include "richtext/scripts.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave::bench {
 namespace {

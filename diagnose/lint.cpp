@@ -8,8 +8,8 @@
 #include "diagnose/source_excerpt.hpp"
 #include "markup/char_classes.hpp"
 #include "markup/parse_color.hpp"
-#include "render/element_kinds.hpp"
 #include "text/surrogates.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave::diagnose {
 namespace {
