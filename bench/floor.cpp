@@ -15,8 +15,8 @@
 #endif
 
 #include "markup/parse_color.hpp"
-#include "render/char_format.hpp"
 #include "richtext/scripts.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave::bench {
 namespace {

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "markup/char_classes.hpp"
 #include "markup/parse_color.hpp"
-#include "markup/white_space.hpp"
-#include "render/char_format.hpp"
 #include "richtext/scripts.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave::bench {
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "diagnose/source_excerpt.hpp"
+#include "markup/char_classes.hpp"
 #include "markup/parse_color.hpp"
-#include "markup/white_space.hpp"
-#include "render/element_kinds.hpp"
 #include "text/surrogates.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave::diagnose {
 namespace {

@@ -2,18 +2,11 @@
 
 #include <vector>
 
+#include "markup/char_classes.hpp"
 #include "markup/html_parser.hpp"
-#include "markup/white_space.hpp"
 
 namespace tintweave::diagnose {
 namespace {
-
-// The character classes of the grammar's runs.
-bool text_char(char16_t c) { return c != u'<' && c != u'/'; }
-bool tag_char(char16_t c) { return text_char(c) && c != u'>'; }
-bool name_char(char16_t c) { return tag_char(c) && !is_markup_space(c); }
-bool key_char(char16_t c) { return c != u'=' && c != u'>'; }
-bool quoted_char(char16_t c) { return tag_char(c) && c != u'"'; }
 
 struct open_element {
   std::size_t offset;  // its '<'
@@ -38,7 +31,7 @@ class scanner {
         break;
       }
       if (peek() == u'<' && !element()) break;
-      run_of(text_char, match_name::bare_element);  // also directly after an element
+      run_of(is_text_char, match_name::bare_element);  // also directly after an element
       ++items;
     }
     scan_result result{pos_, items > 0, fault_, last_mismatch_};
@@ -78,7 +71,7 @@ class scanner {
   bool element() {
     if (!start_tag()) return false;
     for (;;) {
-      run_of(tag_char, match_name::content);
+      run_of(is_tag_char, match_name::content);
       if (peek_is(u'<') && !peek_is(u'/', 1)) {
         if (!start_tag()) return false;
         continue;
@@ -96,7 +89,7 @@ class scanner {
       return fail(stop_reason::nesting_too_deep, pos_);
     }
     ++pos_;  // '<'
-    name_.length = run_of(name_char, match_name::tag_begin);
+    name_.length = run_of(is_name_char, match_name::tag_begin);
     if (name_.length == 0) return fail_tag_name();
     stack_.push_back({tag_, name_});
     while (!at_end() && is_markup_space(peek())) {
@@ -118,7 +111,7 @@ class scanner {
     if (c == u'/') {
       // Inside a body "</" is an end tag; only at the top level does one stand here.
       name_.offset = pos_ + 1;
-      while (name_.offset + name_.length < text_.size() && tag_char(text_[name_.offset + name_.length])) {
+      while (name_.offset + name_.length < text_.size() && is_tag_char(text_[name_.offset + name_.length])) {
         ++name_.length;
       }
       return fail(stop_reason::stray_end_tag, tag_);
@@ -132,7 +125,7 @@ class scanner {
   // grammar backs up to that character and then needs '>' there, so the
   // start tag fails with the attribute's reason.
   bool attribute() {
-    const span key{pos_, run_of(key_char, match_name::key)};
+    const span key{pos_, run_of(is_key_char, match_name::key)};
     if (key.length == 0) {
       if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_, key);
       return fail(peek() == u'=' ? stop_reason::attribute_without_name : stop_reason::space_before_gt, key.offset - 1,
@@ -149,19 +142,19 @@ class scanner {
     if (peek_is(u'"')) {
       const std::size_t quote = pos_;
       ++pos_;
-      if (run_of(quoted_char, match_name::val) > 0 && peek_is(u'"')) {
+      if (run_of(is_quoted_char, match_name::val) > 0 && peek_is(u'"')) {
         ++pos_;
-        run_of(name_char, match_name::val);  // an unquoted value glued to the quoted one
+        run_of(is_name_char, match_name::val);  // an unquoted value glued to the quoted one
         return true;
       }
       // The quoted form failed: the value is read again, quotation mark and
       // all, as an unquoted one. An empty "" is closed; any other was left open.
       if (pos_ != quote + 1 || !peek_is(u'"')) open_quote_ = quote;
       pos_ = quote;
-      run_of(name_char, match_name::val);
+      run_of(is_name_char, match_name::val);
       return true;
     }
-    if (run_of(name_char, match_name::val) > 0) return true;
+    if (run_of(is_name_char, match_name::val) > 0) return true;
     return fail(at_end() ? stop_reason::text_ends_in_start_tag : stop_reason::missing_value, pos_, key);
   }
 
@@ -173,7 +166,7 @@ class scanner {
     tag_ = pos_;
     open_quote_.reset();
     pos_ += 2;  // "</"
-    name_ = {pos_, run_of(tag_char, match_name::tag_end)};
+    name_ = {pos_, run_of(is_tag_char, match_name::tag_end)};
     if (at_end()) return fail(stop_reason::text_ends_in_end_tag, pos_);
     if (name_.length == 0) return fail(stop_reason::end_tag_without_name, pos_);
     if (peek() == u'<') return fail(stop_reason::lt_in_end_tag, pos_);

@@ -10,8 +10,8 @@
 
 #include <boost/spirit/include/classic_core.hpp>
 
+#include "markup/char_classes.hpp"
 #include "markup/html_parser.hpp"
-#include "markup/white_space.hpp"
 
 namespace HHtmlParser {
 
@@ -25,15 +25,16 @@ struct white_space_parser : spirit::char_parser<white_space_parser> {
   }
 };
 
-// One character of a class that the rules write as a chain of differences,
-// such as any_char - '<' - '/', tested at once instead of through a parser
-// call per operand. It fails exactly as the chain does: at the end of the
-// text without moving, and on an excluded character after consuming it (the
-// excluding operand matched it), which is where a failed first character
-// leaves a repetition and so where a parse without a hit stops.
-template <bool (*Excluded)(char16_t)>
-struct char_class_parser : spirit::parser<char_class_parser<Excluded>> {
-  using self_t = char_class_parser<Excluded>;
+// One character of a class (markup/char_classes.hpp) that the rules write as
+// a chain of differences, such as any_char - '<' - '/', tested at once
+// instead of through a parser call per operand. It fails exactly as the chain
+// does: at the end of the text without moving, and on a character outside the
+// class after consuming it (the excluding operand matched it), which is where
+// a failed first character leaves a repetition and so where a parse without
+// a hit stops.
+template <bool (*InClass)(char16_t)>
+struct char_class_parser : spirit::parser<char_class_parser<InClass>> {
+  using self_t = char_class_parser<InClass>;
   template <typename ScannerT>
   struct result {
     using type = typename spirit::match_result<ScannerT, spirit::nil_t>::type;
@@ -45,7 +46,7 @@ struct char_class_parser : spirit::parser<char_class_parser<Excluded>> {
     const auto start = scan.first;
     const auto c = static_cast<char16_t>(*scan);
     ++scan.first;
-    if (Excluded(c)) return scan.no_match();
+    if (!InClass(c)) return scan.no_match();
     return scan.create_match(1, spirit::nil_t(), start, scan.first);
   }
 };

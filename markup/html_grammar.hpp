@@ -4,17 +4,11 @@
 // target that check it against its rule-by-rule form; everyone else calls
 // HHtmlParser::parse.
 
+#include "markup/char_classes.hpp"
 #include "markup/grammar_parts.hpp"
 #include "markup/match_recorder.hpp"
 
 namespace HHtmlParser {
-
-// The classes of the rules, as the characters each chain excludes.
-constexpr bool not_text_char(char16_t c) { return c == u'<' || c == u'/'; }        // text_char
-constexpr bool not_tag_char(char16_t c) { return not_text_char(c) || c == u'>'; }  // tag_char
-constexpr bool not_name_char(char16_t c) { return not_tag_char(c) || tintweave::is_markup_space(c); }
-constexpr bool not_key_char(char16_t c) { return c == u'=' || c == u'>'; }           // any_char - '=' - '>'
-constexpr bool not_quoted_char(char16_t c) { return not_tag_char(c) || c == u'"'; }  // tag_char - quote
 
 class html_parser : public spirit::grammar<html_parser> {
  public:
@@ -43,12 +37,13 @@ class html_parser : public spirit::grammar<html_parser> {
       const auto quote = ch_p(u'"');
 
       const auto white_space = white_space_parser();
-      const auto bare_text = +char_class_parser<not_text_char>();
-      const auto content_text = +char_class_parser<not_tag_char>();
-      const auto tag_name = +char_class_parser<not_name_char>();
-      const auto attribute = (+char_class_parser<not_key_char>())[action(match_name::key)] >> ch_p(u'=') >>
-                             ((quote >> (+char_class_parser<not_quoted_char>())[action(match_name::val)] >> quote) ||
-                              tag_name[action(match_name::val)]);
+      const auto bare_text = +char_class_parser<tintweave::is_text_char>();
+      const auto content_text = +char_class_parser<tintweave::is_tag_char>();
+      const auto tag_name = +char_class_parser<tintweave::is_name_char>();
+      const auto attribute =
+          (+char_class_parser<tintweave::is_key_char>())[action(match_name::key)] >> ch_p(u'=') >>
+          ((quote >> (+char_class_parser<tintweave::is_quoted_char>())[action(match_name::val)] >> quote) ||
+           tag_name[action(match_name::val)]);
       const auto start_tag =
           ch_p(u'<') >> tag_name[action(match_name::tag_begin)] >> *(white_space >> attribute) >> ch_p(u'>');
       const auto end_tag = str_p(u"</") >> content_text[action(match_name::tag_end)] >> ch_p(u'>');

@@ -1,6 +1,6 @@
 #include "markup/parse_color.hpp"
 
-#include "markup/white_space.hpp"
+#include "markup/char_classes.hpp"
 
 namespace tintweave {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "render/char_format.hpp"
 #include "text/wide_string.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave {
 

@@ -6,8 +6,8 @@
 
 #include "markup/match_names.hpp"
 #include "markup/text_list.hpp"
-#include "render/tree_builder.hpp"
 #include "text/wide_string.hpp"
+#include "tree/tree_builder.hpp"
 
 namespace tintweave {
 

@@ -1,7 +1,7 @@
 #include "markup/tree_actions.hpp"
 
 #include "markup/parse_color.hpp"
-#include "render/element_kinds.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/element_kinds.hpp"
 #include "render/tag_format.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave {
 namespace {

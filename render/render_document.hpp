@@ -2,7 +2,7 @@
 
 #include "console/console_writer.hpp"
 #include "render/rich_edit.hpp"
-#include "render/tree_builder.hpp"
+#include "tree/tree_builder.hpp"
 
 namespace tintweave {
 

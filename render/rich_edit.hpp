@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/char_format.hpp"
 #include "text/wide_string.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave {
 

@@ -1,6 +1,6 @@
 #include "render/tag_format.hpp"
 
-#include "render/element_kinds.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/char_format.hpp"
-#include "render/node.hpp"
+#include "tree/char_format.hpp"
+#include "tree/node.hpp"
 
 namespace tintweave {
 

@@ -29,9 +29,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/char_format.hpp"
 #include "render/rich_edit.hpp"
 #include "text/wide_string.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave::richtext {
 

@@ -3,9 +3,9 @@
 // The C interface's records in the core's types, so that what a caller's
 // callbacks receive compares with what the core sends.
 
-#include "render/char_format.hpp"
 #include "text/wide_string.hpp"
 #include "tintweave/tintweave.h"
+#include "tree/char_format.hpp"
 
 namespace tintweave::testing {
 

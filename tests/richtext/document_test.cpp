@@ -10,9 +10,9 @@
 
 #include "console/console_writer.hpp"
 #include "make_document.hpp"
-#include "render/node.hpp"
 #include "render/render_document.hpp"
 #include "tests/support/hand_tree.hpp"
+#include "tree/node.hpp"
 
 namespace tintweave::richtext {
 namespace {

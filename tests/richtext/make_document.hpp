@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "render/char_format.hpp"
 #include "richtext/document.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave::richtext::testing {
 

@@ -3,7 +3,7 @@
 // A document tree built by hand: each text run is appended to the tree's
 // own source text as it is added, so tests write runs as literals.
 
-#include "render/tree_builder.hpp"
+#include "tree/tree_builder.hpp"
 
 namespace tintweave::testing {
 

@@ -1,9 +1,9 @@
-#include "render/node.hpp"
+#include "tree/node.hpp"
 
 #include <cassert>
 #include <vector>
 
-#include "render/element_kinds.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave {
 namespace {

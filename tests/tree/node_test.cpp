@@ -1,5 +1,5 @@
-#include "render/node.hpp"
-#include "render/tree_builder.hpp"
+#include "tree/node.hpp"
+#include "tree/tree_builder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/char_format.hpp"
-#include "render/node.hpp"
-#include "render/node_arena.hpp"
 #include "text/wide_string.hpp"
+#include "tree/char_format.hpp"
+#include "tree/node.hpp"
+#include "tree/node_arena.hpp"
 
 namespace tintweave {
 

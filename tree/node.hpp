@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "console/console_writer.hpp"
-#include "render/char_format.hpp"
 #include "text/wide_string.hpp"
+#include "tree/char_format.hpp"
 
 namespace tintweave {
 
@@ -20,7 +20,7 @@ constexpr std::int32_t i = 4;
 constexpr std::int32_t u = 5;
 }  // namespace node_kind
 
-class tree_builder;  // render/tree_builder.hpp: the only code that links nodes
+class tree_builder;  // tree/tree_builder.hpp: the only code that links nodes
 
 // Base of the six node classes. Nodes live in their tree's arena and are
 // never destroyed one by one (the arena frees them all at once), so there is

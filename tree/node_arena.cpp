@@ -1,4 +1,4 @@
-#include "render/node_arena.hpp"
+#include "tree/node_arena.hpp"
 
 namespace tintweave {
 

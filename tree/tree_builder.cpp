@@ -1,9 +1,9 @@
-#include "render/tree_builder.hpp"
+#include "tree/tree_builder.hpp"
 
 #include <cassert>
 #include <stdexcept>
 
-#include "render/element_kinds.hpp"
+#include "tree/element_kinds.hpp"
 
 namespace tintweave {
 

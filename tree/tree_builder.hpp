@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/node.hpp"
-#include "render/node_arena.hpp"
 #include "text/wide_string.hpp"
+#include "tree/node.hpp"
+#include "tree/node_arena.hpp"
 
 namespace tintweave {
 
