@@ -49,8 +49,8 @@ struct offer {
 };
 
 // Serves the selection until another client takes it or the display goes.
-[[noreturn]] void serve(xcb_connection_t* x, xcb_window_t window, xcb_atom_t clipboard,
-                        const std::vector<offer>& offers, xcb_atom_t targets) {
+[[noreturn]] void serve(xcb_connection_t* x, xcb_atom_t clipboard, const std::vector<offer>& offers,
+                        xcb_atom_t targets) {
   std::vector<xcb_atom_t> listed{targets};
   for (const offer& o : offers) listed.push_back(o.target);
   while (xcb_generic_event_t* event = xcb_wait_for_event(x)) {
@@ -85,7 +85,6 @@ struct offer {
       xcb_flush(x);
     }
     std::free(event);
-    (void)window;
   }
   std::_Exit(0);
 }
@@ -102,12 +101,13 @@ struct offer {
   const xcb_atom_t clipboard = intern(x, "CLIPBOARD");
   const xcb_atom_t targets = intern(x, "TARGETS");
   const xcb_atom_t utf8_string = intern(x, "UTF8_STRING");
-  static std::string string_text;
-  string_text = latin1(copy.text);
+  // Lives as long as the owner: own() does not return.
+  const std::string string_text = latin1(copy.text);
   std::vector<offer> offers = {
       {utf8_string, utf8_string, &copy.text},
       {intern(x, "text/plain;charset=utf-8"), intern(x, "text/plain;charset=utf-8"), &copy.text},
-      {intern(x, "text/plain"), intern(x, "text/plain"), &string_text},
+      // Without a charset, the locale's, which is UTF-8 on today's systems.
+      {intern(x, "text/plain"), intern(x, "text/plain"), &copy.text},
       {XCB_ATOM_STRING, XCB_ATOM_STRING, &string_text},
       {intern(x, "TEXT"), XCB_ATOM_STRING, &string_text},
       {intern(x, "text/html"), intern(x, "text/html"), &copy.html_fragment},
@@ -136,7 +136,7 @@ struct offer {
   const char yes = 1;
   if (::write(ready, &yes, 1) != 1) std::_Exit(5);
   ::close(ready);
-  serve(x, window, clipboard, offers, targets);
+  serve(x, clipboard, offers, targets);
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST(x11_clipboard, every_target_holds_its_form_until_another_program_takes_the_
   } forms[] = {
       {"UTF8_STRING", copy.text},    {"text/plain;charset=utf-8", copy.text},
       {"STRING", "t\xE9?\nx"},  // Latin-1, with '?' for what it cannot hold
-      {"text/plain", "t\xE9?\nx"},   {"text/html", copy.html_fragment},
+      {"text/plain", copy.text},     {"text/html", copy.html_fragment},
       {"text/rtf", copy.rtf},        {"text/richtext", copy.rtf},
       {"application/rtf", copy.rtf},
   };
