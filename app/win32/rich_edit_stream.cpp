@@ -5,8 +5,10 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/win32/rich_edit_ctrl.hpp"
@@ -36,16 +38,19 @@ void append_unicode(std::string& out, char32_t unit) {
 // the renderer sets: effects, colour, height and character set, in the
 // control's own face.
 std::string control_rtf(const tintweave::richtext::document& doc, const std::wstring& face) {
+  // The tables in order of first use, each entry looked up in constant time:
+  // a document may hold a great many colours.
   std::vector<BYTE> charsets;
+  std::array<std::size_t, 256> font_of{};
   std::vector<COLORREF> colors;
+  std::unordered_map<COLORREF, std::size_t> color_of;
   const auto runs = doc.runs();
   for (const auto& run : runs) {
-    if (std::find(charsets.begin(), charsets.end(), run.format.bCharSet) == charsets.end()) {
+    if (font_of[run.format.bCharSet] == 0) {
       charsets.push_back(run.format.bCharSet);
+      font_of[run.format.bCharSet] = charsets.size();  // 1-based: 0 is unseen
     }
-    if (std::find(colors.begin(), colors.end(), run.format.crTextColor) == colors.end()) {
-      colors.push_back(run.format.crTextColor);
-    }
+    if (color_of.emplace(run.format.crTextColor, colors.size() + 1).second) colors.push_back(run.format.crTextColor);
   }
   std::string out = "{\\rtf1\\ansi\\uc0\\deff0{\\fonttbl";
   for (std::size_t i = 0; i < charsets.size(); ++i) {
@@ -65,15 +70,12 @@ std::string control_rtf(const tintweave::richtext::document& doc, const std::wst
            std::to_string(GetBValue(c)) + ';';
   }
   out += "}\n";
-  const auto index = [](const auto& list, auto value) {
-    return static_cast<std::size_t>(std::find(list.begin(), list.end(), value) - list.begin());
-  };
   const tintweave::wide_view text = doc.text();
   for (const auto& run : runs) {
     const char_format& f = run.format;
-    out += "\\plain\\f" + std::to_string(index(charsets, f.bCharSet)) + "\\fs" + std::to_string(f.yHeight / 10);
+    out += "\\plain\\f" + std::to_string(font_of[f.bCharSet] - 1) + "\\fs" + std::to_string(f.yHeight / 10);
     // Colour 0 of the table is the automatic one; the document's colours follow it.
-    const std::size_t color = (f.dwEffects & CFE_AUTOCOLOR) != 0 ? 0 : 1 + index(colors, f.crTextColor);
+    const std::size_t color = (f.dwEffects & CFE_AUTOCOLOR) != 0 ? 0 : color_of.at(f.crTextColor);
     out += "\\cf" + std::to_string(color);
     if ((f.dwEffects & CFE_BOLD) != 0) out += "\\b";
     if ((f.dwEffects & CFE_ITALIC) != 0) out += "\\i";
