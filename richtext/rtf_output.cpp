@@ -1,0 +1,161 @@
+#include "richtext/rtf_output.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "richtext/scripts.hpp"
+
+namespace tintweave::richtext::detail {
+
+std::size_t rtf_output::script_piece(wide_view text, std::size_t i, bool japanese) {
+  bool ended = false;
+  while (i < text.size() && !ended) {
+    const std::size_t stop = std::min(text.size(), i + slice_units);
+    make_room((stop - i) * max_unit_bytes);
+    char* p = p_;
+    bool open = open_word_;
+    while (i < stop) {
+      const char16_t c = text[i];
+      if (c < 0x80) {
+        // ASCII is never Japanese, and only ASCII can be plain.
+        if (japanese) {
+          ended = true;
+          break;
+        }
+        if (plain(c)) {
+          p = end_word(p, open);
+          i += copy_plain(text.data() + i, stop - i, p);
+        } else {
+          const written_character w = written_at(text, i);
+          p = w.stand_in != 0 ? character(p, w.stand_in, open) : body_unit(p, c, open);
+          ++i;
+        }
+      } else if (!is_low_surrogate(c) && is_japanese(c) != japanese) {
+        ended = true;
+        break;
+      } else if (const written_character w = written_at(text, i); w.stand_in != 0) {
+        p = character(p, w.stand_in, open);
+        i += w.units;
+      } else {
+        p = unicode(p, c, open);
+        ++i;
+      }
+    }
+    p_ = p;
+    open_word_ = open;
+  }
+  return i;
+}
+
+void rtf_output::destination_text(wide_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    make_room(max_unit_bytes);
+    bool open = open_word_;
+    const written_character w = written_at(text, i);
+    p_ = character(p_, w.stand_in != 0 ? w.stand_in : text[i], open);
+    if (w.stand_in != 0) i += w.units - 1;
+    open_word_ = open;
+  }
+}
+
+char* rtf_output::body_unit(char* p, char16_t c, bool& open) {
+  switch (c) {
+    case u'\r':
+      return put_raw(p, "\\par\n", open);
+    case u'\t':
+      return put_control(p, "\\tab", open);
+    case u'\v':
+      return put_control(p, "\\line", open);
+    case u'\f':
+      return put_control(p, "\\page", open);
+  }
+  return character(p, c, open);
+}
+
+char* rtf_output::character(char* p, char16_t c, bool& open) {
+  switch (c) {
+    case u'\\':
+      return put_raw(p, "\\\\", open);
+    case u'{':
+      return put_raw(p, "\\{", open);
+    case u'}':
+      return put_raw(p, "\\}", open);
+  }
+  if (plain(c)) {
+    p = end_word(p, open);
+    *p++ = static_cast<char>(c);
+    return p;
+  }
+  // Other control characters go as \uN as well: a Unicode reader keeps
+  // them, an older one shows the '?', and none meets a raw byte it may
+  // take for the end of the file.
+  return unicode(p, c, open);
+}
+
+// \uN and the fallback byte. The fallback is written in hex: some readers
+// take a bare '?' for the control word's delimiter and then skip the
+// character after it. Text repeats its characters, so each unit's \uN\'
+// is formatted once and copied after; the byte depends on the font.
+char* rtf_output::unicode(char* p, char16_t c, bool& open) {
+  unicode_prefix& prefix = unicode_prefixes_[c];
+  if (prefix.size == 0) {
+    char* q = prefix.bytes;
+    *q++ = '\\';
+    *q++ = 'u';
+    q = std::to_chars(q, q + 6, static_cast<std::int16_t>(c)).ptr;
+    *q++ = '\\';
+    *q++ = '\'';
+    prefix.size = static_cast<unsigned char>(q - prefix.bytes);
+  }
+  // Copied whole, a copy of fixed size: the room for a unit holds it.
+  std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
+  p += prefix.size;
+  constexpr char digits[] = "0123456789abcdef";
+  const unsigned char fallback = rtf_fallback_byte(c, windows_1252_);
+  *p++ = digits[fallback >> 4];
+  *p++ = digits[fallback & 0xF];
+  open = false;
+  return p;
+}
+
+// Copies the plain units that `from` (n units) starts with to `p` as
+// bytes, and returns how many. Eight at a time where SSE2 is there: the
+// eight bytes are stored whole, which the room for the units after the
+// first special one holds.
+std::size_t rtf_output::copy_plain(const char16_t* from, std::size_t n, char*& p) {
+  std::size_t k = 0;
+#ifdef __SSE2__
+  for (; n - k >= 8; k += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    // Signed units: below 0x20 takes the controls and every unit from 0x8000.
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')), _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+      const std::size_t kept = static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+      p += kept;
+      return k + kept;
+    }
+    p += 8;
+  }
+#endif
+  for (; k < n && plain(from[k]); ++k) *p++ = static_cast<char>(from[k]);
+  return k;
+}
+
+// Zeroed by calloc: the pages of units never written are never touched.
+rtf_output::unicode_prefix* rtf_output::make_unicode_prefixes() {
+  void* table = std::calloc(0x10000, sizeof(unicode_prefix));
+  if (table == nullptr) throw std::bad_alloc();
+  return static_cast<unicode_prefix*>(table);
+}
+
+}  // namespace tintweave::richtext::detail
