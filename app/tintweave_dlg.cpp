@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <exception>
 #include <string>
 #include <thread>
 #include <utility>
@@ -199,8 +200,9 @@ void CTintweaveDlg::OnConvert() {
     abandonable_console report(*out, job.abandoned);
     try {
       tintweave::convert_markup(job.markup, job.rendered, report);
-    } catch (const std::bad_alloc&) {
-      // The box then shows what was rendered before memory ran out.
+    } catch (const std::exception&) {
+      // Memory ran out, or a limit of the document's: the box then shows
+      // what was rendered before it, as the thread must not end by throwing.
     }
     ::PostMessageW(dialog, WM_CONVERTED, 0, 0);
   });
