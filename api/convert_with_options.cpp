@@ -233,18 +233,6 @@ void convert_into(const tw_options& o, const input_text& in, result_object& out)
   std::vector<tw_position*> places{&out.stop};
 
   const std::vector<diagnose::source_location> where = diagnose::locate_all(markup, found.diagnostics);
-  // The list is in position order, lint notes among the warning's own; a
-  // note that is not one of the lint notes explains the warning before it.
-  std::vector<const diagnose::diagnostic*> lint(found.lint_notes.size());
-  for (std::size_t i = 0; i < lint.size(); ++i) lint[i] = &found.lint_notes[i];
-  const auto take_lint = [&lint](const diagnose::diagnostic& d) {
-    const auto same = std::find_if(lint.begin(), lint.end(), [&d](const diagnose::diagnostic* l) {
-      return l != nullptr && l->offset == d.offset && l->message == d.message;
-    });
-    if (same == lint.end()) return false;
-    *same = nullptr;
-    return true;
-  };
   diagnostic_entry* owner = nullptr;
   for (std::size_t i = 0; i < found.diagnostics.size(); ++i) {
     const diagnose::diagnostic& d = found.diagnostics[i];
@@ -252,7 +240,8 @@ void convert_into(const tw_options& o, const input_text& in, result_object& out)
         out.add(d.level == diagnose::severity::warning ? TW_SEVERITY_WARNING : TW_SEVERITY_NOTE, d.message);
     entry.position = position_of(d.offset, where[i]);
     places.push_back(&entry.position);
-    if (d.level == diagnose::severity::note && owner != nullptr && !take_lint(d)) {
+    // Lint notes stand alone; the warning's notes hang from it.
+    if (d.level == diagnose::severity::note && owner != nullptr && found.of_warning[i]) {
       owner->note_list.push_back(&entry);
     } else {
       out.top.push_back(&entry);

@@ -38,6 +38,7 @@ diagnosis diagnose_markup(wide_view markup, const HHtmlParser::parse_info& info,
   if (sink.lint()) out.lint_notes = sink.lint()->notes();
   if (info.full) {
     out.diagnostics = out.lint_notes;
+    out.of_warning.assign(out.diagnostics.size(), false);
     return out;
   }
   std::vector<diagnostic> lint = out.lint_notes;
@@ -47,12 +48,14 @@ diagnosis diagnose_markup(wide_view markup, const HHtmlParser::parse_info& info,
   }
   const std::vector<diagnostic> stop = explain_stop(markup, info.stop, out.scan);
   out.diagnostics.reserve(stop.size() + lint.size());
+  out.of_warning.reserve(stop.size() + lint.size());
   // The warning's notes follow it even where they point before it, as
   // explain_stop orders them; a lint note at the warning's place comes first,
   // so that nothing comes between the warning and its notes there.
   for (std::size_t s = 0, l = 0; s < stop.size() || l < lint.size();) {
     const bool warning_first =
         l == lint.size() || (s < stop.size() && std::max(stop[s].offset, info.stop) < lint[l].offset);
+    out.of_warning.push_back(warning_first);
     out.diagnostics.push_back(warning_first ? stop[s++] : lint[l++]);
   }
   return out;

@@ -21,6 +21,9 @@ struct diagnosis {
   // lint note that a note of the warning repeats, the same cause at the same
   // tag, is left out.
   std::vector<diagnostic> diagnostics;
+  // For each of `diagnostics`: whether it is the warning or one of its notes
+  // (else a lint note), for callers that hang the notes from the warning.
+  std::vector<bool> of_warning;
   // The lint notes alone, in position order: what is shown without the warning.
   std::vector<diagnostic> lint_notes;
   // Each text run ("bare-element" and "content" match) in the order the
