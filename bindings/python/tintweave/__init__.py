@@ -248,9 +248,10 @@ def convert_with_outcome(
         output = ctypes.string_at(r.output, r.output_size).decode("utf-8")
         if text is None:
             text = data.decode("utf-8")
+        # One walk over the markup: the diagnostics come in position order.
         places = _Places(text)
+        diagnostics = tuple(_diagnostic(places, r.diagnostics[i].contents) for i in range(r.diagnostic_count))
         stop = _position(places, r.stop)
-        diagnostics = tuple(_diagnostic(_Places(text), r.diagnostics[i].contents) for i in range(r.diagnostic_count))
         outcome = Outcome(stop.index, stop.utf8, stop.utf16, bool(r.hit), bool(r.full))
         return Conversion(output, outcome, diagnostics)
     finally:
