@@ -59,25 +59,6 @@ class abandonable_console final : public tintweave::console_writer {
   const std::atomic<bool>& abandoned_;
 };
 
-// Neither drawn nor announced while it fills.
-class quiet_while_filled {
- public:
-  explicit quiet_while_filled(win::CWnd& box) : box_(box), events_(box.SendMessage(EM_SETEVENTMASK, 0, 0)) {
-    box_.SendMessage(WM_SETREDRAW, FALSE);
-  }
-  ~quiet_while_filled() {
-    box_.SendMessage(WM_SETREDRAW, TRUE);
-    box_.SendMessage(EM_SETEVENTMASK, 0, events_);
-    ::InvalidateRect(box_.m_hWnd, nullptr, TRUE);
-  }
-  quiet_while_filled(const quiet_while_filled&) = delete;
-  quiet_while_filled& operator=(const quiet_while_filled&) = delete;
-
- private:
-  win::CWnd& box_;
-  LRESULT events_;
-};
-
 }  // namespace
 
 struct CTintweaveDlg::conversion {
@@ -185,7 +166,7 @@ void CTintweaveDlg::OnConvert() {
   tintweave::wide_string markup = win::to_wide_string(GetDlgItemText(IDC_INPUT));
   if (markup.size() <= operations_limit) {
     {
-      const quiet_while_filled quiet(m_output);
+      const win::quiet_box quiet(m_output);
       tintweave::convert_markup(markup, m_output, *m_report);
     }
     tintweave::diagnose::write_stop_diagnostic(*m_report, markup, "<input>");
@@ -213,7 +194,7 @@ void CTintweaveDlg::OnConverted() {
   const std::unique_ptr<conversion> done = std::move(m_conversion);
   done->worker.join();
   {
-    const quiet_while_filled quiet(m_output);
+    const win::quiet_box quiet(m_output);
     m_output.Load(done->rendered);
   }
   tintweave::diagnose::write_stop_diagnostic(*m_report, done->markup, "<input>");

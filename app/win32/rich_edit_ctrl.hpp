@@ -1,5 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
+#include <richedit.h>
+
 #include "app/win32/window.hpp"
 #include "render/rich_edit.hpp"
 #include "richtext/document.hpp"
@@ -25,6 +29,26 @@ class CRichEditCtrl final : public CWnd, public tintweave::rich_edit {
   // formats as the renderer's operations leave, in a fraction of the time
   // for long documents.
   void Load(const tintweave::richtext::document& doc);
+};
+
+// While it lives, the box is neither drawn nor announces its changes; then
+// it is drawn whole once. For filling or reading it in many steps.
+class quiet_box {
+ public:
+  explicit quiet_box(CWnd& box) : box_(box), events_(box.SendMessage(EM_SETEVENTMASK, 0, 0)) {
+    box_.SendMessage(WM_SETREDRAW, FALSE);
+  }
+  ~quiet_box() {
+    box_.SendMessage(WM_SETREDRAW, TRUE);
+    box_.SendMessage(EM_SETEVENTMASK, 0, events_);
+    ::InvalidateRect(box_.m_hWnd, nullptr, TRUE);
+  }
+  quiet_box(const quiet_box&) = delete;
+  quiet_box& operator=(const quiet_box&) = delete;
+
+ private:
+  CWnd& box_;
+  LRESULT events_;
 };
 
 }  // namespace win

@@ -105,7 +105,7 @@ document CRichEditCtrl::GetSelectedDocument() {
   // the selection and the view are put back afterwards.
   POINT scroll{};
   SendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
-  SendMessage(WM_SETREDRAW, FALSE);
+  const quiet_box quiet(*this);
   for (LONG first = copied.cpMin; first < end;) {
     const LONG length = run_length(*this, first, end - first);
     const CHARFORMAT2W format = range_format(*this, first, first + length);
@@ -116,8 +116,6 @@ document CRichEditCtrl::GetSelectedDocument() {
   }
   SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
-  SendMessage(WM_SETREDRAW, TRUE);
-  ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return doc;
 }
 
