@@ -100,15 +100,16 @@ TEST_F(streams, a_signal_during_the_conversion_leaves_the_output_untouched) {
 }
 
 TEST_F(streams, bad_input_is_found_as_it_is_read) {
-  // A sparse 3 GB file that starts with a byte no UTF-8 text holds.
-  const std::string limit = sanitized ? "" : "ulimit -v 2000000; ";
+  // A sparse 3 GB file that starts with a byte no UTF-8 text holds. Under the
+  // sanitizers its buffer's shadow alone takes seconds, so more time there.
+  const std::string limits = sanitized ? "timeout 120 " : "ulimit -v 2000000; timeout 20 ";
   const struct {
     std::string script;
     std::string err;
   } cases[] = {
       {"timeout 20 \"$TW\" -q /dev/zero", "tintweave: /dev/zero: NUL character at byte 0\n"},
       {"timeout 20 \"$TW\" -q - </dev/urandom", "tintweave: <stdin>: "},
-      {"printf '\\377' >huge.txt; truncate -s 3G huge.txt; " + limit + "timeout 20 \"$TW\" -q huge.txt",
+      {"printf '\\377' >huge.txt; truncate -s 3G huge.txt; " + limits + "\"$TW\" -q huge.txt",
        "tintweave: huge.txt: invalid UTF-8 at byte 0\n"},
       {"\"$TW\" -q - 0>/dev/null", "tintweave: <stdin>: read error: Bad file descriptor\n"},
       {"\"$TW\" -q - <&-", "tintweave: <stdin>: read error: Bad file descriptor\n"},
