@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console_writer.hpp"
+
+namespace tintweave {
+
+// Gathers the narrow pieces of many short lines (the parse report's, the
+// trace's) and hands them to a console_writer as one write, instead of a
+// call per piece. Wide text goes to the writer as wide text, in order after
+// what was gathered, so that the writer still decides how the user's
+// markup is shown. Call flush() at the end.
+class line_buffer {
+ public:
+  explicit line_buffer(console_writer& out) : out_(out), enabled_(out.enabled()) {}
+
+  // Whether the writer takes the lines, as it said when the buffer last
+  // went to it: a writer may stop taking them (the dialog abandoning a
+  // conversion), and then formatting them is work thrown away.
+  bool enabled() const { return enabled_; }
+
+  // Room for `n` more bytes: write them through the pointer returned, then
+  // hand the end of what was written to commit().
+  char* room(std::size_t n) {
+    if (n > buffer_.size() - used_) make_room(n);
+    return buffer_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+  void narrow(std::string_view text) {
+    char* p = room(text.size());
+    commit(std::copy(text.begin(), text.end(), p));
+  }
+  void wide(wide_view text) {
+    flush();
+    out_.write_wide(text);
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t block_size = 1 << 16;
+  void make_room(std::size_t n);
+
+  console_writer& out_;
+  std::string buffer_;  // the bytes gathered are its first used_
+  std::size_t used_ = 0;
+  bool enabled_;
+};
+
+}  // namespace tintweave
