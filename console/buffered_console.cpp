@@ -19,14 +19,14 @@ std::size_t buffered_console::room() const { return buffer_size - used_; }
 
 void buffered_console::write_narrow(std::string_view text) {
   if (error_) return;
-  if (text.size() > room()) {
+  // A text of half the buffer or more (a block of gathered lines) goes
+  // straight to the device after what is buffered, rather than be copied.
+  if (text.size() >= buffer_size / 2) {
     flush();
-    // Longer than the whole buffer: straight to the device.
-    if (text.size() > room()) {
-      if (!error_) error_ = emit(text);
-      return;
-    }
+    if (!error_) error_ = emit(text);
+    return;
   }
+  if (text.size() > room()) flush();
   std::copy(text.begin(), text.end(), buffer_.get() + used_);
   used_ += text.size();
 }

@@ -17,6 +17,7 @@ class buffered_console : public console_writer {
   void write_wide(wide_view text) override;
   void flush() override;
   std::error_code write_error() const override { return error_; }
+  bool wide_is_utf8() const override { return !show_controls_; }
 
  protected:
   // Wide texts shown with their control characters visible (a terminal).

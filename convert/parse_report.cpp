@@ -24,8 +24,7 @@ struct line_piece {
 };
 
 // What follows the index on a line of each match name: ": %-15s : '" with
-// the name, which is ASCII, so each line is one narrow write, the value
-// and its closing quote.
+// the name, which is ASCII.
 std::array<line_piece, match_name_texts.size()> name_columns() {
   std::array<line_piece, match_name_texts.size()> columns;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -54,18 +53,6 @@ void count_up(line_piece& digits) {
   digits.bytes[digits.size++] = '0';
 }
 
-// Copies `text` to `to` as long as it is printable ASCII, which the console
-// writes as it stands, so that most lines go out whole in one write; false
-// at the first other unit: such text goes to the console as wide text, which
-// it converts and, on a terminal, makes controls visible in.
-bool copy_printable_ascii(wide_view text, char* to) {
-  for (const char16_t c : text) {
-    if (c < 0x20 || c >= 0x7F) return false;
-    *to++ = static_cast<char>(c);
-  }
-  return true;
-}
-
 }  // namespace
 
 void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser::parse_info& info,
@@ -83,21 +70,12 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   line_buffer lines(out);
   for (std::size_t i = 0; i < result.values.size(); ++i, count_up(index)) {
     const line_piece& column = columns[static_cast<std::size_t>(result.names.code(i))];
-    const wide_view value = result.values[i];
-    char* p = lines.room(1 + index.bytes.size() + column.bytes.size() + value.size() + 2);
+    char* p = lines.room(1 + index.bytes.size() + column.bytes.size());
     if (i < 10) *p++ = ' ';
     p = index.copy_to(p);
-    p = column.copy_to(p);
-    if (copy_printable_ascii(value, p)) {
-      p += value.size();
-      *p++ = '\'';
-      *p++ = '\n';
-      lines.commit(p);
-    } else {
-      lines.commit(p);
-      lines.wide(value);
-      lines.narrow("'\n");
-    }
+    lines.commit(column.copy_to(p));
+    lines.wide(result.values[i]);
+    lines.narrow("'\n");
   }
   lines.flush();
   out << "stopped at : " << markup.substr(info.stop) << "\n\n";

@@ -95,8 +95,10 @@ class call_log final : public console_writer {
   void write_narrow(std::string_view text) override { calls.push_back("n:" + std::string(text)); }
   void write_wide(wide_view text) override { calls.push_back("w:" + to_utf8(text)); }
   bool enabled() const override { return taking; }
+  bool wide_is_utf8() const override { return utf8; }
   std::vector<std::string> calls;
   bool taking = true;
+  bool utf8 = false;
 };
 
 TEST(line_buffer, gathers_narrow_pieces_into_one_write_and_keeps_wide_text_in_order) {
@@ -116,6 +118,23 @@ TEST(line_buffer, gathers_narrow_pieces_into_one_write_and_keeps_wide_text_in_or
   lines.flush();
   EXPECT_EQ(out.calls.back(), "n:\n") << "flushing twice writes nothing more";
   EXPECT_EQ(out.calls.size(), 3u);
+}
+
+TEST(line_buffer, gathers_wide_text_as_utf8_where_the_writer_would_make_just_that_of_it) {
+  call_log out;
+  out.utf8 = true;
+  line_buffer lines(out);
+  const wide_string long_text(5000, u'\u8D64');
+  lines.narrow("a : ");
+  lines.wide(u"\u8D64\U0001F600\xD800");
+  lines.narrow("\n");
+  lines.wide(long_text);
+  lines.flush();
+  EXPECT_EQ(out.calls,
+            (std::vector<std::string>{"n:a : \xE8\xB5\xA4\xF0\x9F\x98\x80\xEF\xBF\xBD\n", "w:" + to_utf8(long_text)}))
+      << "short text gathered (a lone surrogate as U+FFFD, as the writer makes it); long text handed over whole";
+  EXPECT_TRUE(captured_console().wide_is_utf8());
+  EXPECT_FALSE(captured_console(true).wide_is_utf8()) << "a terminal shows the controls of wide text";
 }
 
 TEST(line_buffer, lines_longer_than_a_block_and_many_lines_arrive_whole_and_in_order) {
