@@ -22,6 +22,7 @@ class report_writer final : public console_writer {
   void write_wide(wide_view text) override;
   void flush() override;
   bool enabled() const override { return write_ != nullptr || report_ != nullptr; }
+  bool wide_is_utf8() const override { return true; }
 
  private:
   void flush_if_full();

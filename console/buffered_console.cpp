@@ -1,43 +1,59 @@
 #include "console/buffered_console.hpp"
 
+#include <algorithm>
+
 #include "text/utf.hpp"
 #include "text/visible_text.hpp"
 
 namespace tintweave::detail {
 namespace {
-constexpr std::size_t buffer_limit = 1 << 16;
-}
+constexpr std::size_t buffer_size = 1 << 16;
+// Wide text is encoded straight into the buffer, at most three bytes a unit,
+// in pieces that fit; below this much room the buffer is emptied first.
+constexpr std::size_t least_wide_room = 1 << 12;
+}  // namespace
+
+buffered_console::buffered_console() : buffer_(new char[buffer_size]) {}
+
+std::size_t buffered_console::room() const { return buffer_size - used_; }
 
 void buffered_console::write_narrow(std::string_view text) {
   if (error_) return;
-  buffer_.append(text);
-  flush_if_full();
+  // A text of half the buffer or more (a block of gathered lines) goes
+  // straight to the device after what is buffered, rather than be copied.
+  if (text.size() >= buffer_size / 2) {
+    flush();
+    if (!error_) error_ = emit(text);
+    return;
+  }
+  if (text.size() > room()) flush();
+  std::copy(text.begin(), text.end(), buffer_.get() + used_);
+  used_ += text.size();
 }
 
 void buffered_console::write_wide(wide_view text) {
   // In pieces, so a long text never needs a buffer of its own size; a piece
   // never ends between the two halves of a surrogate pair.
-  constexpr std::size_t piece = 1 << 14;
   while (!text.empty() && !error_) {
-    const std::size_t n = whole_characters(text, piece);
+    if (room() < least_wide_room) flush();
     if (show_controls_) {
-      append_visible_utf8(buffer_, text.substr(0, n));
+      const std::size_t n = whole_characters(text, least_wide_room);
+      visible_.clear();
+      append_visible_utf8(visible_, text.substr(0, n));
+      write_narrow(visible_);
+      text.remove_prefix(n);
     } else {
-      append_utf8(buffer_, text.substr(0, n));
+      const std::size_t n = whole_characters(text, room() / 3);
+      used_ = static_cast<std::size_t>(encode_utf8(text.substr(0, n), buffer_.get() + used_) - buffer_.get());
+      text.remove_prefix(n);
     }
-    flush_if_full();
-    text.remove_prefix(n);
   }
 }
 
-void buffered_console::flush_if_full() {
-  if (buffer_.size() >= buffer_limit) flush();
-}
-
 void buffered_console::flush() {
-  if (buffer_.empty()) return;
-  if (!error_) error_ = emit(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  if (!error_) error_ = emit(std::string_view(buffer_.get(), used_));
+  used_ = 0;
 }
 
 }  // namespace tintweave::detail

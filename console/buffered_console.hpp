@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/console_writer.hpp"
@@ -10,11 +11,13 @@ namespace tintweave::detail {
 // POSIX and Windows halves of standard_console().
 class buffered_console : public console_writer {
  public:
+  buffered_console();
   ~buffered_console() override = default;
   void write_narrow(std::string_view text) override;
   void write_wide(wide_view text) override;
   void flush() override;
   std::error_code write_error() const override { return error_; }
+  bool wide_is_utf8() const override { return !show_controls_; }
 
  protected:
   // Wide texts shown with their control characters visible (a terminal).
@@ -23,8 +26,14 @@ class buffered_console : public console_writer {
   virtual std::error_code emit(std::string_view bytes) = 0;
 
  private:
-  void flush_if_full();
-  std::string buffer_;
+  // Room left in the buffer.
+  std::size_t room() const;
+
+  // Allocated once, not zeroed; the report and the trace are written into it
+  // in place, and it goes to the device whole when it has too little room.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::string visible_;  // a piece of wide text made visible for a terminal
   std::error_code error_;
   bool show_controls_ = false;
 };

@@ -21,6 +21,11 @@ class console_writer {
   virtual void flush() {}
   // False for a writer that drops everything, so callers can skip formatting.
   virtual bool enabled() const { return true; }
+  // Whether write_wide(text) does just what write_narrow of text's UTF-8
+  // does (lone surrogates as U+FFFD), so that a caller may encode wide text
+  // itself and gather it with its narrow text. Not for a terminal, which
+  // is shown the controls of wide text instead of their effect.
+  virtual bool wide_is_utf8() const { return false; }
   // The first write to the device that failed, if any; what follows it is
   // dropped, so a closed pipe ends the report but not the run.
   virtual std::error_code write_error() const { return {}; }
@@ -43,6 +48,7 @@ class string_console final : public console_writer {
  public:
   void write_narrow(std::string_view text) override { this->text.append(text); }
   void write_wide(wide_view text) override;
+  bool wide_is_utf8() const override { return true; }
 
   std::string text;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_buffer.hpp"
 #include "render/tag_format.hpp"
 #include "tree/element_kinds.hpp"
 
@@ -20,13 +21,15 @@ struct render_frame {
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character.
 std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
-                         console_writer& out) {
-  if (out.enabled()) {
-    // "\n (%d,%d,%d)\n idx %d to end\n" after the text, as one write.
-    char line[112] = "\n (";  // room for four numbers of 20 digits and the words
-    char* p = line + 3;
+                         line_buffer& trace) {
+  if (trace.enabled()) {
+    // "text : %s\n (%d,%d,%d)\n idx %d to end\n"
+    trace.narrow("text : ");
+    trace.wide(text);
+    char* p = trace.room(112);  // four numbers of 20 digits and the words
     const auto number = [&p](std::int64_t n) { p = std::to_chars(p, p + 20, n).ptr; };
     const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
+    put("\n (");
     number(red_of(format.crTextColor));
     put(",");
     number(green_of(format.crTextColor));
@@ -35,7 +38,7 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
     put(")\n idx ");
     number(position);
     put(" to end\n");
-    out << "text : " << text << std::string_view(line, static_cast<std::size_t>(p - line));
+    trace.commit(p);
   }
   control.set_selection({position, position});
   control.replace_selection(text);
@@ -49,7 +52,9 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   std::int32_t pairs = 0;
   for (std::size_t at = 1; at < text.size(); ++at)
     pairs += static_cast<std::int32_t>(text[at - 1] == u'\r') & static_cast<std::int32_t>(text[at] == u'\n');
-  for (std::int32_t i = 0; i < pairs; ++i) out << " ret found.\n";
+  if (trace.enabled()) {
+    for (std::int32_t i = 0; i < pairs; ++i) trace.narrow(" ret found.\n");
+  }
   return position + static_cast<std::int32_t>(text.size()) - pairs;
 }
 
@@ -61,26 +66,29 @@ bool render_document(const tree_builder& builder, rich_edit& control, console_wr
   std::int32_t position = 0;
   std::vector<render_frame> frame_stack;
   control.set_text(u"");
+  // The trace's lines, gathered; none are made when no one reads them.
+  line_buffer trace(out);
 
   for (;;) {
     if (const node* child = current.next_child) {
       current.next_child = child->next_sibling();
       if (child->kind == node_kind::text) {
         const wide_view text = static_cast<const text_node*>(child)->text(builder.source());
-        position = render_text(text, current.format, position, control, out);
+        position = render_text(text, current.format, position, control, trace);
       } else if (const element_kind* row = find_element_kind(child->kind)) {
-        out << row->enter;
+        if (trace.enabled()) trace.narrow(row->enter);
         frame_stack.push_back(current);
         apply_tag_format(*child, current.format);
         current.next_child = child->first_child();
       }
     } else {
       if (frame_stack.empty()) break;
-      out << "back.\n";
+      if (trace.enabled()) trace.narrow("back.\n");
       current = frame_stack.back();
       frame_stack.pop_back();
     }
   }
+  trace.flush();
   return true;
 }
 

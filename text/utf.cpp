@@ -27,13 +27,6 @@ char16_t* put_code_point(char16_t* q, char32_t c) {
   return q;
 }
 
-// Whether the eight units at `units` are all below 0x80.
-bool all_ascii(const char16_t* units) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, units, sizeof halves);
-  return ((halves[0] | halves[1]) & 0xFF80FF80FF80FF80) == 0;
-}
-
 // Writes `c` as UTF-8 at `p` and returns the position after it.
 char* put_code_point(char* p, char32_t c) {
   if (c < 0x80) {
@@ -56,37 +49,67 @@ char* put_code_point(char* p, char32_t c) {
 
 }  // namespace
 
+char* encode_utf8(wide_view text, char* out) {
+  char* p = out;
+  const char16_t* u = text.data();
+  const char16_t* const end = u + text.size();
+  while (u != end) {
+    // Plain ASCII, the bulk of most markup, in blocks. Where SSE2 is there,
+    // the units that lead the next sixteen, found by one test and narrowed
+    // by one store of all sixteen (the room of three bytes a unit holds
+    // them; only the leading ASCII ones count).
+#ifdef __SSE2__
+    const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - u >= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(a, b));
+      const auto ascii_a = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high_bits), zero)));
+      const auto ascii_b = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(b, high_bits), zero)));
+      const std::uint32_t ascii = ascii_a | ascii_b << 16;  // two bits a unit
+      if (ascii == 0xFFFFFFFF) {
+        p += 16;
+        u += 16;
+        continue;
+      }
+      const int leading = std::countr_one(ascii) / 2;
+      p += leading;
+      u += leading;
+      break;
+    }
+#else
+    // Eight at a time, tested as one word.
+    while (end - u >= 8) {
+      std::uint64_t halves[2];
+      std::memcpy(halves, u, sizeof halves);
+      if (((halves[0] | halves[1]) & 0xFF80FF80FF80FF80) != 0) break;
+      for (int k = 0; k < 8; ++k) p[k] = static_cast<char>(u[k]);
+      p += 8;
+      u += 8;
+    }
+#endif
+    while (u != end && *u < 0x80) *p++ = static_cast<char>(*u++);
+    // Then the units beyond ASCII, up to the next ASCII one.
+    while (u != end && *u >= 0x80) {
+      char32_t c = *u++;
+      if (is_high_surrogate(c) && u != end && is_low_surrogate(*u)) {
+        c = from_surrogates(c, *u++);
+      } else if (is_surrogate(c)) {
+        c = 0xFFFD;
+      }
+      p = put_code_point(p, c);
+    }
+  }
+  return p;
+}
+
 void append_utf8(std::string& out, wide_view text) {
-  // Room for the worst case (three bytes a unit; a pair takes four for two),
-  // written through a pointer and trimmed: the report and the trace pass
-  // every character through here.
+  // Room for the worst case, written through a pointer and trimmed.
   const std::size_t old_size = out.size();
   out.resize(old_size + 3 * text.size());
-  char* const start = out.data();
-  char* p = start + old_size;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    // Plain ASCII, the bulk of most markup, eight units at a time.
-    while (n - i >= 8 && all_ascii(text.data() + i)) {
-      for (int k = 0; k < 8; ++k) p[k] = static_cast<char>(text[i + k]);
-      p += 8;
-      i += 8;
-    }
-    if (i == n) break;
-    char32_t u = text[i];
-    if (u < 0x80) {
-      *p++ = static_cast<char>(u);
-      continue;
-    }
-    if (is_high_surrogate(u) && i + 1 < n && is_low_surrogate(text[i + 1])) {
-      u = from_surrogates(u, text[i + 1]);
-      ++i;
-    } else if (is_surrogate(u)) {
-      u = 0xFFFD;
-    }
-    p = put_code_point(p, u);
-  }
-  out.resize(static_cast<std::size_t>(p - start));
+  char* const end = encode_utf8(text, out.data() + old_size);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string to_utf8(wide_view text) {

@@ -12,6 +12,9 @@ namespace tintweave {
 // Appends `text` as UTF-8. A surrogate pair becomes one 4-byte sequence; a
 // lone surrogate (the edit box can hold one) becomes U+FFFD.
 void append_utf8(std::string& out, wide_view text);
+// The same, written at `out`, which has room for three bytes a unit (the
+// most any unit takes); returns the end of what was written.
+char* encode_utf8(wide_view text, char* out);
 std::string to_utf8(wide_view text);
 
 // Where and why a byte sequence is not valid text.

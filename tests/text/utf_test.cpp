@@ -113,12 +113,16 @@ TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   EXPECT_EQ(out, "head:\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-// Plain ASCII goes eight units at a time; a character beyond it, a pair or
-// DEL may stand at any place of such a group, and round trips all the same.
+// Plain ASCII goes in blocks of sixteen units (eight without SSE2); a
+// character beyond it, a pair or DEL may stand at any place of a block, or
+// a pair across two, and round trips all the same. U+0080, U+0100 and
+// U+FF00 are the units a test of the low byte alone, or a saturating
+// narrowing, would take for ASCII.
 TEST(append_utf8, round_trips_long_ascii_with_others_at_every_place) {
-  for (const std::u16string other : {u"\u00E9", u"\U0001F600", u"\x7F", u"\u8D64"}) {
-    for (std::size_t at = 0; at <= 17; ++at) {
-      std::u16string text(20, u'a');
+  for (const std::u16string other :
+       {u"\u00E9", u"\U0001F600", u"\x7F", u"\u8D64", u"\u0080", u"\u0100", u"\uFF00", u"\u00E9\u8D64"}) {
+    for (std::size_t at = 0; at <= 34; ++at) {
+      std::u16string text(40, u'a');
       text.insert(at, other);
       std::string out;
       append_utf8(out, text);

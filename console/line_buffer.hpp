@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/console_writer.hpp"
+#include "text/utf.hpp"
+
+namespace tintweave {
+
+// Gathers the pieces of many short lines (the parse report's, the trace's)
+// and hands them to a console_writer as one write, instead of a call per
+// piece. Wide text is gathered as UTF-8 where the writer would make just
+// that of it; otherwise (a terminal, which shows the user's controls), and
+// when it is long, it goes to the writer as wide text, in order after what
+// was gathered. Call flush() at the end.
+class line_buffer {
+ public:
+  explicit line_buffer(console_writer& out) : out_(out), enabled_(out.enabled()), wide_is_utf8_(out.wide_is_utf8()) {}
+
+  // Whether the writer takes the lines, as it said when the buffer last
+  // went to it: a writer may stop taking them (the dialog abandoning a
+  // conversion), and then formatting them is work thrown away.
+  bool enabled() const { return enabled_; }
+
+  // Room for `n` more bytes: write them through the pointer returned, then
+  // hand the end of what was written to commit().
+  char* room(std::size_t n) {
+    if (n > buffer_.size() - used_) make_room(n);
+    return buffer_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+  void narrow(std::string_view text) {
+    char* p = room(text.size());
+    commit(std::copy(text.begin(), text.end(), p));
+  }
+  // A literal: its size is known, so the copy is a few moves, not a call.
+  template <std::size_t n>
+  void narrow(const char (&text)[n]) {
+    char* p = room(n - 1);
+    std::memcpy(p, text, n - 1);
+    commit(p + n - 1);
+  }
+  void wide(wide_view text) {
+    if (wide_is_utf8_ && text.size() <= longest_gathered_wide) {
+      char* p = room(3 * text.size());  // the most UTF-8 a unit takes
+      commit(encode_utf8(text, p));
+    } else {
+      flush();
+      out_.write_wide(text);
+    }
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t block_size = 1 << 16;
+  static constexpr std::size_t longest_gathered_wide = 1 << 12;
+  void make_room(std::size_t n);
+
+  console_writer& out_;
+  std::string buffer_;  // the bytes gathered are its first used_
+  std::size_t used_ = 0;
+  bool enabled_;
+  bool wide_is_utf8_;
+};
+
+}  // namespace tintweave
