@@ -18,6 +18,17 @@ namespace tintweave {
 class line_buffer {
  public:
   explicit line_buffer(console_writer& out) : out_(out), enabled_(out.enabled()), wide_is_utf8_(out.wide_is_utf8()) {}
+  // Lines gathered before an exception ended the work still go out, as they
+  // did when each went out on its own; a failure to write them then has no
+  // one left to tell.
+  ~line_buffer() {
+    try {
+      flush();
+    } catch (...) {
+    }
+  }
+  line_buffer(const line_buffer&) = delete;
+  line_buffer& operator=(const line_buffer&) = delete;
 
   // Whether the writer takes the lines, as it said when the buffer last
   // went to it: a writer may stop taking them (the dialog abandoning a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,17 @@ TEST(line_buffer, gathers_wide_text_as_utf8_where_the_writer_would_make_just_tha
       << "short text gathered (a lone surrogate as U+FFFD, as the writer makes it); long text handed over whole";
   EXPECT_TRUE(captured_console().wide_is_utf8());
   EXPECT_FALSE(captured_console(true).wide_is_utf8()) << "a terminal shows the controls of wide text";
+}
+
+TEST(line_buffer, lines_gathered_before_an_exception_still_go_out) {
+  call_log out;
+  try {
+    line_buffer lines(out);
+    lines.narrow("enter b.\n");
+    throw std::length_error("the document is full");
+  } catch (const std::length_error&) {
+  }
+  EXPECT_EQ(out.calls, std::vector<std::string>{"n:enter b.\n"});
 }
 
 TEST(line_buffer, lines_longer_than_a_block_and_many_lines_arrive_whole_and_in_order) {
