@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "text/surrogates.hpp"
-#include "text/visible_text.hpp"
-
 namespace tintweave::diagnose {
 namespace {
 
@@ -53,7 +50,5 @@ int display_width(char32_t c) {
   if (in(zero, c)) return 0;
   return in(wide, c) ? 2 : 1;
 }
-
-bool shown_as_code(char32_t c) { return is_hidden_in_messages(c) || c == 0x2028 || c == 0x2029 || is_surrogate(c); }
 
 }  // namespace tintweave::diagnose
