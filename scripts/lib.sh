@@ -19,8 +19,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What a native build needs.
-core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev)
+# What a native build needs, with its tests: GoogleTest and libutf8proc (the
+# display-width table is checked against it).
+core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev
+               libutf8proc-dev)
 
 # What the Windows build and its runs under Wine need.
 windows_packages=(
