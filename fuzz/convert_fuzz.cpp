@@ -29,6 +29,7 @@
 #include "richtext/text_writer.hpp"
 #include "tests/support/reference_grammar.hpp"
 #include "tests/support/rtf_check.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace {
@@ -119,15 +120,15 @@ void check_scan(wide_view markup, const HHtmlParser::parse_info& info, const par
 }
 
 // Line and column counted afresh: LF, CR LF and a lone CR end a line; a surrogate pair is one column.
-std::pair<double, double> line_and_column(wide_view text, std::size_t offset) {
-  double line = 1;
-  double column = 1;
+std::pair<std::size_t, std::size_t> line_and_column(wide_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t column = 1;
   for (std::size_t i = 0; i < offset; ++i) {
     const bool pair_start = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
     if (!pair_start && (text[i] == u'\r' || text[i] == u'\n')) {  // a pair ends the line at its LF
       ++line;
       column = 1;
-    } else if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
+    } else if (!(is_low_surrogate(text[i]) && i > 0 && is_high_surrogate(text[i - 1]))) {
       ++column;
     }
   }
@@ -150,7 +151,7 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
   render_document(tree, recorder, trace);
   const auto found = diagnose::diagnose_markup(markup, info, {.lint = true, .text_sources = true});
   const auto [line, column] = line_and_column(markup, info.stop);
-  const std::string where = std::to_string(static_cast<long>(line)) + ":" + std::to_string(static_cast<long>(column));
+  const std::string where = std::to_string(line) + ":" + std::to_string(column);
   if (!info.full) {
     const std::string shown = diagnose::format_diagnostics(markup, found.diagnostics, "<fuzz>", false);
     const std::string rest = to_utf8(wide_view(markup).substr(info.stop));
