@@ -17,7 +17,12 @@ std::string code_point_name(char32_t c) {
   return name;
 }
 
-std::string code_notation(char32_t c) { return "<" + code_point_name(c) + ">"; }
+std::string code_notation(char32_t c) {
+  std::string out = "<";
+  out += code_point_name(c);
+  out += '>';
+  return out;
+}
 
 void append_visible_utf8(std::string& out, wide_view text) {
   std::size_t done = 0;
