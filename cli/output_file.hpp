@@ -44,11 +44,6 @@ class output_target {
   // written in place takes them once they are all made. If `produce`
   // throws, a regular file is left as it was and the exception passes on.
   done write(const std::function<void(const byte_sink&)>& produce) const;
-  done write(std::string_view bytes) const {
-    return write([bytes](const byte_sink& sink) { sink(bytes); });
-  }
-
-  const std::string& path() const { return path_; }
 
  private:
   explicit output_target(std::string path) : path_(std::move(path)) {}

@@ -34,6 +34,16 @@ install(FILES ${PROJECT_BINARY_DIR}/tintweave-config.cmake ${PROJECT_BINARY_DIR}
 # package or zip works wherever it lies.
 file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+# A static link names the C++ runtime as this compiler's C++ driver does.
+set(pc_runtime_libraries)
+foreach(library IN LISTS TINTWEAVE_CXX_RUNTIME_LIBRARIES)
+  if(library MATCHES "^-" OR IS_ABSOLUTE "${library}")
+    list(APPEND pc_runtime_libraries "${library}")
+  else()
+    list(APPEND pc_runtime_libraries "-l${library}")
+  endif()
+endforeach()
+list(JOIN pc_runtime_libraries " " pc_runtime_libraries)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tintweave.pc.in ${PROJECT_BINARY_DIR}/tintweave.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tintweave.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 

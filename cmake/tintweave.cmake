@@ -29,3 +29,14 @@ function(tintweave_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${properties})
 endfunction()
+
+# What a program linked by the C driver must name to link C++ objects: the
+# libraries the C++ driver adds beyond the C driver's, as CMake found them
+# for these compilers (stdc++ and m with GCC's libstdc++, c++ and m with
+# clang's libc++). Read by the static library's link interface and by the
+# pkg-config file's Libs.private.
+set(TINTWEAVE_CXX_RUNTIME_LIBRARIES ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
+if(TINTWEAVE_CXX_RUNTIME_LIBRARIES AND CMAKE_C_IMPLICIT_LINK_LIBRARIES)
+  list(REMOVE_ITEM TINTWEAVE_CXX_RUNTIME_LIBRARIES ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
+endif()
+list(REMOVE_DUPLICATES TINTWEAVE_CXX_RUNTIME_LIBRARIES)

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 
 #include "diagnose/source_excerpt.hpp"
 #include "markup/char_classes.hpp"
 #include "markup/parse_color.hpp"
 #include "text/surrogates.hpp"
+#include "text/visible_text.hpp"
 #include "tree/element_kinds.hpp"
 
 namespace tintweave::diagnose {
@@ -109,9 +109,7 @@ std::string entity_meaning(wide_view entity) {
       value = value * (hex ? 16 : 10) + digit;
     }
     if (value == 0 || value > 0x10FFFF || is_surrogate(value)) return {};
-    char code[12];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(value));
-    return code;
+    return code_point_name(value);
   }
   constexpr std::array<std::pair<wide_view, const char*>, 6> named{{{u"amp", "'&'"},
                                                                     {u"lt", "'<'"},

@@ -1,12 +1,13 @@
 #include "diagnose/source_excerpt.hpp"
 
-#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "diagnose/display_width.hpp"
 #include "diagnose/source_location.hpp"
 #include "text/surrogates.hpp"
 #include "text/utf.hpp"
+#include "text/visible_text.hpp"
 
 namespace tintweave::diagnose {
 namespace {
@@ -18,12 +19,6 @@ struct shown_char {
   std::size_t cells;   // a tab counts as one here, for the window only
   bool tab;
 };
-
-std::string code_of(char32_t c) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "<U+%04X>", static_cast<unsigned>(c));
-  return buffer;
-}
 
 // The characters of text[begin, end), each with how it is shown.
 std::vector<shown_char> shown_chars(wide_view text, std::size_t begin, std::size_t end) {
@@ -37,9 +32,10 @@ std::vector<shown_char> shown_chars(wide_view text, std::size_t begin, std::size
     }
     if (c == U'\t') {
       out.push_back({i, "\t", 1, true});
-    } else if (shown_as_code(c)) {
-      const std::string code = code_of(c);
-      out.push_back({i, code, code.size(), false});
+    } else if (is_hidden_in_messages(c)) {
+      std::string code = code_notation(c);
+      const std::size_t cells = code.size();
+      out.push_back({i, std::move(code), cells, false});
     } else {
       out.push_back({i, to_utf8(text.substr(i, units)), static_cast<std::size_t>(display_width(c)), false});
     }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "diagnose/diagnose_markup.hpp"
@@ -25,9 +27,9 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
-#include "tests/support/json_reader.hpp"
 #include "tests/support/reference_grammar.hpp"
 #include "tests/support/rtf_check.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace {
@@ -118,15 +120,15 @@ void check_scan(wide_view markup, const HHtmlParser::parse_info& info, const par
 }
 
 // Line and column counted afresh: LF, CR LF and a lone CR end a line; a surrogate pair is one column.
-std::pair<double, double> line_and_column(wide_view text, std::size_t offset) {
-  double line = 1;
-  double column = 1;
+std::pair<std::size_t, std::size_t> line_and_column(wide_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t column = 1;
   for (std::size_t i = 0; i < offset; ++i) {
     const bool pair_start = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
     if (!pair_start && (text[i] == u'\r' || text[i] == u'\n')) {  // a pair ends the line at its LF
       ++line;
       column = 1;
-    } else if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
+    } else if (!(is_low_surrogate(text[i]) && i > 0 && is_high_surrogate(text[i - 1]))) {
       ++column;
     }
   }
@@ -149,7 +151,7 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
   render_document(tree, recorder, trace);
   const auto found = diagnose::diagnose_markup(markup, info, {.lint = true, .text_sources = true});
   const auto [line, column] = line_and_column(markup, info.stop);
-  const std::string where = std::to_string(static_cast<long>(line)) + ":" + std::to_string(static_cast<long>(column));
+  const std::string where = std::to_string(line) + ":" + std::to_string(column);
   if (!info.full) {
     const std::string shown = diagnose::format_diagnostics(markup, found.diagnostics, "<fuzz>", false);
     const std::string rest = to_utf8(wide_view(markup).substr(info.stop));
@@ -175,29 +177,29 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
 
   const diagnose::run_table table{"<fuzz>",          markup, info, &doc, &recorder.runs(), &found.text_sources,
                                   &found.diagnostics};
-  const auto json = testing::json_reader::read(diagnose::write_run_table(table));
-  require(json.has_value(), "the run table is valid JSON");
-  const auto& stop = (*json)["stop"];
-  require(stop["offset"].number == static_cast<double>(info.stop) && stop["line"].number == line &&
-              stop["column"].number == column,
+  const nlohmann::json json = nlohmann::json::parse(diagnose::write_run_table(table), nullptr, false);
+  require(!json.is_discarded(), "the run table is valid JSON");
+  const nlohmann::json& stop = json.at("stop");
+  require(stop.at("offset") == info.stop && stop.at("line") == line && stop.at("column") == column,
           "the run table's stop is the report's stop point");
 
-  const auto& runs = (*json)["runs"].items;
+  const nlohmann::json& runs = json.at("runs");
   const auto tree_runs = text_runs(tree);
   require(runs.size() == tree_runs.size(), "one run per text run of the tree");
   std::vector<std::pair<std::string, std::string>> joined;  // text, look
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    const auto& source = runs[i]["source"];
-    require(source["offset"].number == static_cast<double>(tree_runs[i]->offset()) &&
-                source["length"].number == static_cast<double>(tree_runs[i]->length()),
+    const nlohmann::json& run = runs[i];
+    const nlohmann::json& source = run.at("source");
+    require(source.at("offset") == tree_runs[i]->offset() && source.at("length") == tree_runs[i]->length(),
             "each run's source is its text node's place in the markup");
-    const std::string look = std::string(runs[i]["bold"].boolean ? "b" : "") + (runs[i]["italic"].boolean ? "i" : "") +
-                             (runs[i]["underline"].boolean ? "u" : "") + (runs[i]["strike"].boolean ? "s" : "") +
-                             runs[i]["color"].text;
+    const auto flag = [&run](const char* name, const char* letter) { return run.at(name).get<bool>() ? letter : ""; };
+    const std::string look = std::string(flag("bold", "b")) + flag("italic", "i") + flag("underline", "u") +
+                             flag("strike", "s") + run.at("color").get<std::string>();
+    const std::string text = run.at("text").get<std::string>();
     if (!joined.empty() && joined.back().second == look) {
-      joined.back().first += runs[i]["text"].text;
+      joined.back().first += text;
     } else {
-      joined.emplace_back(runs[i]["text"].text, look);
+      joined.emplace_back(text, look);
     }
   }
   const auto doc_runs = doc.runs();

@@ -28,13 +28,6 @@ void append_stored(wide_string& out, wide_view text) {
   }
 }
 
-wide_string stored_text(wide_view text) {
-  wide_string out;
-  out.reserve(text.size());
-  append_stored(out, text);
-  return out;
-}
-
 void copy_face(char16_t (&to)[face_capacity], wide_view name) {
   std::fill(std::copy(name.begin(), name.end(), to), to + face_capacity, u'\0');
 }
@@ -217,46 +210,24 @@ void document::merge_runs(std::size_t first, std::size_t last) {
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept) + 1, runs_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-document::format_id document::insertion_format() const {
-  if (text_.empty()) return default_id_;
-  const std::size_t from = selection_min_ > 0 ? selection_min_ - 1 : 0;
-  return runs_[run_index_at(from)].format;
-}
+document::format_id document::insertion_format() const { return text_.empty() ? default_id_ : runs_.back().format; }
 
 void document::replace_selection(wide_view text) {
-  const std::size_t from = selection_min_;
-  const std::size_t to = selection_max_;
+  if (selection_min_ != length()) {
+    throw std::logic_error("richtext::document::replace_selection: text goes in only at the end");
+  }
+  const std::size_t from = text_.size();
   const format_id format = insertion_format();
-  check_length(to - from, text.size());
-
-  if (from == length()) {
-    // Appending, all the renderer does: straight onto the text, and free
-    // for the runs when the format carries on.
-    append_stored(text_, text);
-    if (text_.size() > from && (runs_.empty() || runs_.back().format != format)) {
-      try {
-        runs_.push_back({static_cast<position>(from), format});
-      } catch (...) {
-        text_.resize(from);  // no text without a run
-        throw;
-      }
+  check_length(0, text.size());
+  // Straight onto the text, and free for the runs when the format carries on.
+  append_stored(text_, text);
+  if (text_.size() > from && (runs_.empty() || runs_.back().format != format)) {
+    try {
+      runs_.push_back({static_cast<position>(from), format});
+    } catch (...) {
+      text_.resize(from);  // no text without a run
+      throw;
     }
-  } else {
-    const wide_string inserted = stored_text(text);
-    std::size_t first = split_at(from);
-    const std::size_t last = split_at(to);
-    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
-    if (!inserted.empty()) {
-      runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), run{static_cast<position>(from), format});
-      ++first;
-    }
-    // Unsigned wrap-around gives the right start when the text shrinks.
-    const auto shift = static_cast<position>(inserted.size() - (to - from));
-    for (std::size_t i = first; i < runs_.size(); ++i) runs_[i].start += shift;
-    merge_runs(first > 1 ? first - 2 : 0, first + 1);
-    text_.replace(from, to - from, inserted);
-    selection_min_ = selection_max_ = from + inserted.size();
-    return;
   }
   selection_min_ = selection_max_ = text_.size();
 }

@@ -16,7 +16,7 @@
 // formats (equal formats are stored once); a run ends where the next one
 // starts. Neighbouring runs always differ, so runs() is maximal. Appending
 // at the end and formatting the tail, which is all the renderer does, cost
-// amortised constant time; edits in the middle shift the later runs.
+// amortised constant time; formatting in the middle splits and joins runs.
 //
 // Formats are kept normalised: dwMask holds the modelled properties below,
 // dwEffects only their bits, and every other field is zero. Modelled are
@@ -61,8 +61,7 @@ class document final : public rich_edit {
 
   // rich_edit. Text takes these formats on insertion:
   // - set_text: the default format, for all of it;
-  // - replace_selection: the format of the character before the selection,
-  //   or at position 0 that of the first character, or in an empty
+  // - replace_selection: the format of the last character, or in an empty
   //   document the default format. (At the start of a later paragraph the
   //   control takes the next character's format instead; here the break's
   //   own format carries on. The renderer formats each run it inserts, so
@@ -76,7 +75,10 @@ class document final : public rich_edit {
   // A negative cpMax means the end; a negative cpMin drops the selection to
   // an empty one at the end. Both are clamped to [0, length()] and ordered.
   void set_selection(char_range range) override;
-  // Afterwards the selection is empty, just after the inserted text.
+  // Only at the end, with the selection empty there, which is all the
+  // renderer and every other caller needs; elsewhere std::logic_error, and
+  // the document is left as it was. Afterwards the selection is empty, just
+  // after the inserted text.
   void replace_selection(wide_view text) override;
   void set_selection_format(const char_format& format) override;
 

@@ -19,8 +19,11 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What a native build needs.
-core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev)
+# What a native build needs, with its tests: GoogleTest, nlohmann's JSON
+# library (the tests read the JSON the program writes) and libutf8proc (the
+# display-width table is checked against it).
+core_packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libgmock-dev pkgconf libxcb1-dev
+               nlohmann-json3-dev libutf8proc-dev)
 
 # What the Windows build and its runs under Wine need.
 windows_packages=(
@@ -28,6 +31,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix  # the compiler, with the posix thread model
   libboost-dev                # Spirit classic, header-only
   googletest                  # its sources, built for Windows
+  nlohmann-json3-dev          # header-only, read by the tests from the host
   wine wine64 fonts-wine      # the test runtime and its own fonts
   fonts-wqy-microhei          # Japanese glyphs for the dialogs' font
   xvfb xauth                  # a display for the dialog tests

@@ -274,10 +274,6 @@ std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out
   return decode_utf8_step(bytes, {true, false}, out).error;
 }
 
-std::optional<decode_error> decode_utf16(std::string_view bytes, bool big_endian, wide_string& out) {
-  return decode_utf16_step(bytes, big_endian, {true, false}, out).error;
-}
-
 std::optional<decode_error> text_decoder::feed(std::string_view bytes) { return run(bytes, false); }
 
 std::optional<decode_error> text_decoder::finish() { return run({}, true); }

@@ -33,10 +33,10 @@ struct utf8_sequence {
 };
 utf8_sequence read_utf8_sequence(std::string_view bytes);
 
-// Strict decoders: overlong forms, surrogates encoded in UTF-8, code points
-// beyond U+10FFFF, truncated sequences and unpaired surrogates are errors.
+// A strict decoder: overlong forms, surrogates encoded in UTF-8, code points
+// beyond U+10FFFF and truncated sequences are errors. (UTF-16 input comes
+// with a byte order mark, through text_decoder.)
 std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out);
-std::optional<decode_error> decode_utf16(std::string_view bytes, bool big_endian, wide_string& out);
 
 // Decodes markup bytes as they arrive, in pieces of any size, so that a bad
 // byte is found as soon as it is read. A UTF-16 byte order mark (LE or BE)

@@ -11,6 +11,19 @@ bool is_hidden_control(char16_t u) { return is_control_character(u) && u != u'\t
 
 }  // namespace
 
+std::string code_point_name(char32_t c) {
+  char name[12];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+std::string code_notation(char32_t c) {
+  std::string out = "<";
+  out += code_point_name(c);
+  out += '>';
+  return out;
+}
+
 void append_visible_utf8(std::string& out, wide_view text) {
   std::size_t done = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -24,9 +37,7 @@ void append_visible_utf8(std::string& out, wide_view text) {
     } else if (u == 0x7F) {
       out += "^?";
     } else {
-      char shown[12];
-      std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(u));
-      out += shown;
+      out += code_notation(u);
     }
   }
   append_utf8(out, text.substr(done));

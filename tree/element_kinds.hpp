@@ -2,7 +2,7 @@
 
 // The one table of element kinds: what opens each, how it prints, what it
 // does to the character format, and how it is made. Adding an element means
-// a node class and a row here.
+// a node class and a row here, and what docs/ARCHITECTURE.md lists beside.
 
 #include <array>
 #include <cstdint>

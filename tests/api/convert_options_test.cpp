@@ -3,6 +3,8 @@
 // line writes for the same markup, and callbacks that stop the conversion.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,6 @@
 #include "richtext/text_writer.hpp"
 #include "tests/api/c_records.hpp"
 #include "tests/support/examples_file.hpp"
-#include "tests/support/json_reader.hpp"
 #include "tests/support/recording_rich_edit.hpp"
 #include "text/utf.hpp"
 #include "tintweave/tintweave.h"
@@ -284,9 +285,9 @@ void expect_same_as_the_command_line(const tintweave::testing::example& e, bool 
   ASSERT_EQ(got.status, TW_OK) << e.heading;
   EXPECT_EQ(output_of(*got.result), cli) << e.heading;
 
-  const auto json = tintweave::testing::json_reader::read(cli);
-  ASSERT_TRUE(json) << e.heading << ": " << cli;
-  const auto& listed = (*json)["diagnostics"].items;
+  const nlohmann::json table = nlohmann::json::parse(cli, nullptr, false);
+  ASSERT_FALSE(table.is_discarded()) << e.heading << ": " << cli;
+  const nlohmann::json& listed = table.at("diagnostics");
   std::vector<const tw_diagnostic*> flat;
   for (size_t i = 0; i < got.result->diagnostic_count; ++i) {
     flat.push_back(got.result->diagnostics[i]);
@@ -300,20 +301,18 @@ void expect_same_as_the_command_line(const tintweave::testing::example& e, bool 
   // looked up.
   for (const auto& item : listed) {
     const auto same = std::find_if(flat.begin(), flat.end(), [&item](const tw_diagnostic* d) {
-      return d != nullptr && item["severity"].text == severity_text(d->severity) &&
-             item["message"].text == d->message &&
-             item["offset"].number == static_cast<double>(d->position.utf16_offset) &&
-             item["line"].number == static_cast<double>(d->position.line) &&
-             item["column"].number == static_cast<double>(d->position.column);
+      return d != nullptr && item.at("severity") == severity_text(d->severity) && item.at("message") == d->message &&
+             item.at("offset") == d->position.utf16_offset && item.at("line") == d->position.line &&
+             item.at("column") == d->position.column;
     });
-    ASSERT_NE(same, flat.end()) << e.heading << ": " << item["message"].text;
+    ASSERT_NE(same, flat.end()) << e.heading << ": " << item.at("message");
     const wide_string wide = from_utf8(e.markup);
     EXPECT_EQ(e.markup.substr(0, (*same)->position.utf8_offset),
               to_utf8(wide.substr(0, (*same)->position.utf16_offset)));
     *same = nullptr;
   }
-  EXPECT_EQ((*json)["stop"]["offset"].number, static_cast<double>(got.result->stop.utf16_offset)) << e.heading;
-  EXPECT_EQ((*json)["full"].boolean, got.result->full != 0) << e.heading;
+  EXPECT_EQ(table.at("stop").at("offset"), got.result->stop.utf16_offset) << e.heading;
+  EXPECT_EQ(table.at("full").get<bool>(), got.result->full != 0) << e.heading;
 }
 
 TEST(tw_convert, diagnostics_and_run_table_are_the_command_lines) {

@@ -51,7 +51,7 @@ class output_file : public ::testing::Test {
   static std::string write(const fs::path& path, std::string_view bytes) {
     auto target = output_target::check(path.string());
     if (!target) return target.error();
-    const done written = target->write(bytes);
+    const done written = target->write([bytes](const byte_sink& sink) { sink(bytes); });
     return written ? "" : written.error();
   }
 

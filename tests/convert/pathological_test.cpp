@@ -3,6 +3,7 @@
 // No test here measures time; bench/ shows the cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "convert/convert_markup.hpp"
@@ -30,20 +31,10 @@ std::size_t occurrences(std::string_view text, std::string_view piece) {
   return n;
 }
 
-std::size_t occurrences_of_crlf(wide_view text) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == u'\r' && text[i + 1] == u'\n';
-  return n;
-}
-
-// Lines as the document counts them: CR LF, a lone CR or a lone LF ends one.
-std::size_t line_count(wide_view text) {
-  std::size_t breaks = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    breaks += text[i] == u'\r' || text[i] == u'\n';
-  }
-  return breaks + 1;
+// Lines of the document, which holds each break (CR LF, lone CR, lone LF)
+// as one CR.
+std::size_t line_count(const richtext::document& doc) {
+  return static_cast<std::size_t>(std::count(doc.text().begin(), doc.text().end(), u'\r')) + 1;
 }
 
 // The terminal form without its SGR sequences.
@@ -109,7 +100,7 @@ TEST_P(pathological, converts_in_order) {
   // Every writer holds the whole document: one paragraph per line in RTF,
   // a <br> or a new block per break in HTML, and the same characters in
   // text and in the terminal's form.
-  const std::size_t lines = line_count(doc.text());
+  const std::size_t lines = line_count(doc);
   const std::string rtf = richtext::write_rtf(doc);
   EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
   EXPECT_EQ(occurrences(rtf, "\\par\n") + occurrences(rtf, "\\par}"), lines) << "RTF paragraphs";
@@ -118,7 +109,8 @@ TEST_P(pathological, converts_in_order) {
   EXPECT_EQ(occurrences(html, "<br") + (blocks > 0 ? blocks - 1 : 0) + 1, lines) << "HTML line breaks";
   const std::string text = richtext::write_text(doc, richtext::line_end::lf);
   EXPECT_EQ(occurrences(text, "\n") + 1, lines);
-  EXPECT_EQ(text.size(), doc.text().size() - occurrences_of_crlf(doc.text())) << "text holds every character";
+  // The inputs are ASCII: one byte a character, a break's included.
+  EXPECT_EQ(text.size(), doc.text().size()) << "text holds every character";
   EXPECT_TRUE(without_sgr(richtext::write_ansi(doc)) == text) << "the terminal's form holds the same text";
 }
 

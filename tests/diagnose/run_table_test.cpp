@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
 #include "diagnose/console_diagnostic.hpp"
 #include "diagnose/diagnose_markup.hpp"
-#include "tests/support/json_reader.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {
 
 using namespace tintweave;
-using tintweave::testing::json_reader;
+using json = nlohmann::json;
 
 std::string run_table_of(wide_view markup, const std::string& name, bool lint = false) {
   richtext::document doc;
@@ -25,43 +26,46 @@ std::string run_table_of(wide_view markup, const std::string& name, bool lint = 
       {name, markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
 }
 
-TEST(run_table, sample_document_runs_with_their_formats_and_places) {
-  const auto json = json_reader::read(run_table_of(sample_document, "<sample>"));
-  ASSERT_TRUE(json.has_value());
-  EXPECT_EQ((*json)["input"].text, "<sample>");
-  EXPECT_TRUE((*json)["full"].boolean);
-  EXPECT_EQ((*json)["stop"]["offset"].number, 152);
-  EXPECT_EQ((*json)["stop"]["line"].number, 7) << "after the last line break";
-  EXPECT_EQ((*json)["stop"]["column"].number, 1);
-  EXPECT_EQ((*json)["unmatched"].number, 0);
-  EXPECT_TRUE((*json)["diagnostics"].items.empty());
+// The table read strictly (RFC 8259, UTF-8 only); discarded when it is not JSON.
+json read_json(const std::string& text) { return json::parse(text, nullptr, false); }
 
-  const auto& runs = (*json)["runs"].items;
+TEST(run_table, sample_document_runs_with_their_formats_and_places) {
+  const json table = read_json(run_table_of(sample_document, "<sample>"));
+  ASSERT_FALSE(table.is_discarded());
+  EXPECT_EQ(table.at("input"), "<sample>");
+  EXPECT_TRUE(table.at("full").get<bool>());
+  EXPECT_EQ(table.at("stop").at("offset"), 152);
+  EXPECT_EQ(table.at("stop").at("line"), 7) << "after the last line break";
+  EXPECT_EQ(table.at("stop").at("column"), 1);
+  EXPECT_EQ(table.at("unmatched"), 0);
+  EXPECT_TRUE(table.at("diagnostics").empty());
+
+  const json& runs = table.at("runs");
   ASSERT_EQ(runs.size(), 12u);
-  const auto& green = runs[2];  // the character inside the green font
-  EXPECT_EQ(green["text"].text, "\xE7\xB7\x91");
-  EXPECT_EQ(green["color"].text, "#008000");
-  EXPECT_TRUE(green["strike"].boolean);
-  EXPECT_FALSE(green["bold"].boolean);
-  EXPECT_EQ(green["source"]["offset"].number, 47);
-  EXPECT_EQ(green["source"]["length"].number, 1);
-  EXPECT_EQ(green["source"]["column"].number, 48);
-  const auto& bold = runs[8];
-  EXPECT_EQ(bold["text"].text, "bold-italic-underline");
-  EXPECT_TRUE(bold["bold"].boolean && bold["italic"].boolean && bold["underline"].boolean);
-  EXPECT_EQ(bold["color"].text, "#ff0000");
-  EXPECT_EQ(bold["source"]["line"].number, 4);
-  EXPECT_EQ(bold["source"]["column"].number, 4);
-  EXPECT_EQ(runs[11]["text"].text, "1\n") << "a CR LF is one \\n";
+  const json& green = runs.at(2);  // the character inside the green font
+  EXPECT_EQ(green.at("text"), "\xE7\xB7\x91");
+  EXPECT_EQ(green.at("color"), "#008000");
+  EXPECT_TRUE(green.at("strike").get<bool>());
+  EXPECT_FALSE(green.at("bold").get<bool>());
+  EXPECT_EQ(green.at("source").at("offset"), 47);
+  EXPECT_EQ(green.at("source").at("length"), 1);
+  EXPECT_EQ(green.at("source").at("column"), 48);
+  const json& bold = runs.at(8);
+  EXPECT_EQ(bold.at("text"), "bold-italic-underline");
+  EXPECT_TRUE(bold.at("bold").get<bool>() && bold.at("italic").get<bool>() && bold.at("underline").get<bool>());
+  EXPECT_EQ(bold.at("color"), "#ff0000");
+  EXPECT_EQ(bold.at("source").at("line"), 4);
+  EXPECT_EQ(bold.at("source").at("column"), 4);
+  EXPECT_EQ(runs.at(11).at("text"), "1\n") << "a CR LF is one \\n";
 }
 
 TEST(run_table, names_that_are_not_utf8_and_texts_with_controls_stay_valid_json) {
-  const std::string table = run_table_of(u"\"a\\\t\x01<b>\U0001F600</b>", "bad\xFFname.txt");
-  const auto json = json_reader::read(table);
-  ASSERT_TRUE(json.has_value()) << table;
-  EXPECT_EQ((*json)["input"].text, "bad\xEF\xBF\xBDname.txt");
-  EXPECT_EQ((*json)["runs"].items[0]["text"].text, "\"a\\\t\x01");
-  EXPECT_EQ((*json)["runs"].items[1]["text"].text, "\xF0\x9F\x98\x80");
+  const std::string text = run_table_of(u"\"a\\\t\x01<b>\U0001F600</b>", "bad\xFFname.txt");
+  const json table = read_json(text);
+  ASSERT_FALSE(table.is_discarded()) << text;
+  EXPECT_EQ(table.at("input"), "bad\xEF\xBF\xBDname.txt");
+  EXPECT_EQ(table.at("runs").at(0).at("text"), "\"a\\\t\x01");
+  EXPECT_EQ(table.at("runs").at(1).at("text"), "\xF0\x9F\x98\x80");
 }
 
 // The colour a run gets and what the lint note says of its value come from
@@ -82,16 +86,16 @@ TEST(run_table, the_run_colour_and_the_lint_note_agree_on_a_hex_value) {
       {u"<font color=#fff>x</font>", "#000fff", "'#fff' is read as #000fff, not as a short form of #ffffff"},
   };
   for (const colour_case& c : cases) {
-    const std::string table = run_table_of(c.markup, "<input>", true);
-    const auto json = json_reader::read(table);
-    ASSERT_TRUE(json.has_value()) << table;
-    EXPECT_EQ((*json)["runs"].items.at(0)["color"].text, c.colour) << table;
-    const auto& notes = (*json)["diagnostics"].items;
+    const std::string text = run_table_of(c.markup, "<input>", true);
+    const json table = read_json(text);
+    ASSERT_FALSE(table.is_discarded()) << text;
+    EXPECT_EQ(table.at("runs").at(0).at("color"), c.colour) << text;
+    const json& notes = table.at("diagnostics");
     if (*c.note == 0) {
-      EXPECT_TRUE(notes.empty()) << table;
+      EXPECT_TRUE(notes.empty()) << text;
     } else {
-      ASSERT_EQ(notes.size(), 1u) << table;
-      EXPECT_EQ(notes[0]["message"].text, c.note);
+      ASSERT_EQ(notes.size(), 1u) << text;
+      EXPECT_EQ(notes[0].at("message"), c.note);
     }
   }
 }

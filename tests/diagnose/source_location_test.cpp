@@ -6,6 +6,8 @@
 
 #include "diagnose/source_excerpt.hpp"
 #include "tests/support/test_text.hpp"
+#include "text/surrogates.hpp"
+#include "text/visible_text.hpp"
 
 namespace {
 
@@ -78,16 +80,16 @@ TEST(source_excerpt, names_in_messages_are_cut_and_show_controls) {
   EXPECT_EQ(printable(u"\U0001F600\U0001F600", 2), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
 }
 
-// Every bidirectional control and invisible format character is shown by its
-// code, in an excerpt and in a quoted name, so none can hide itself or move
-// the line away from the caret; its neighbours in the code charts stay as
-// they are.
+// Every bidirectional control and invisible format character, the line and
+// paragraph separators and a lone surrogate are shown by their code, in an
+// excerpt and in a quoted name, so none can hide itself or move the line away
+// from the caret; their neighbours in the code charts stay as they are.
 TEST(source_excerpt, bidirectional_and_invisible_characters_are_shown_by_their_code) {
   const struct {
     char16_t first;
     char16_t last;
-  } hidden[] = {{0x061C, 0x061C}, {0x200B, 0x200F}, {0x202A, 0x202E},
-                {0x2060, 0x2064}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF}};
+  } hidden[] = {{0x061C, 0x061C}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064},
+                {0x2066, 0x2069}, {0xD800, 0xD800}, {0xDFFF, 0xDFFF}, {0xFEFF, 0xFEFF}};
   for (const auto& r : hidden) {
     for (char16_t c = r.first; c <= r.last; ++c) {
       char code[12];
@@ -97,9 +99,20 @@ TEST(source_excerpt, bidirectional_and_invisible_characters_are_shown_by_their_c
       EXPECT_EQ(printable(text), "a" + std::string(code) + "b/c") << code;
     }
   }
-  for (const char16_t c : {u'\u061B', u'\u200A', u'\u2010', u'\u2070', u'\uFEFC'}) {
+  for (const char16_t c : {u'\u061B', u'\u200A', u'\u2027', u'\u2070', u'\uFEFC'}) {
     const wide_string text = u"a" + wide_string(1, c) + u"b/c";
     EXPECT_EQ(source_excerpt(text, 3), "  " + tintweave::testing::u8(text) + "\n     ^\n") << static_cast<unsigned>(c);
+  }
+}
+
+// The diagnostics show by its code exactly what every message hides, the
+// class that file names are quoted by too (tab aside: the caret line keeps it).
+TEST(source_excerpt, shows_by_code_exactly_the_characters_hidden_in_messages) {
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (c == U'\t') continue;
+    const wide_string text =
+        c > 0xFFFF ? wide_string{high_surrogate_of(c), low_surrogate_of(c)} : wide_string(1, static_cast<char16_t>(c));
+    ASSERT_EQ(printable(text) == code_notation(c), is_hidden_in_messages(c)) << static_cast<unsigned>(c);
   }
 }
 

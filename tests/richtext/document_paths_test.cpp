@@ -95,15 +95,13 @@ TEST(richtext_document_paths, the_tail_path_equals_the_general_path_on_random_op
         case 1:
           if (pick(5) == 0) both([&](document& d) { d.set_default_format(format); });
           break;
-        case 2: {  // any selection, then any operation on it
+        case 2: {  // any selection, formatted
           const char_range range{static_cast<std::int32_t>(pick(static_cast<std::size_t>(length) + 3)) - 1,
                                  static_cast<std::int32_t>(pick(static_cast<std::size_t>(length) + 3)) - 1};
-          both([&](document& d) { d.set_selection(range); });
-          if (pick(2) == 0) {
-            both([&](document& d) { d.replace_selection(text); });
-          } else {
-            both([&](document& d) { d.set_selection_format(format); });
-          }
+          both([&](document& d) {
+            d.set_selection(range);
+            d.set_selection_format(format);
+          });
           break;
         }
         case 3: {  // a tail that starts in an earlier run or at the start of the last

@@ -251,29 +251,15 @@ TEST(richtext_document, inserted_text_takes_the_format_before_it) {
   const char_format plain = rendered();
   const char_format bold = rendered(cfe_bold);
   document doc;
-  fill(doc, {{u"a", plain}, {u"bc", bold}, {u"d", plain}});
-
-  doc.set_selection({2, 2});  // between b and c
+  fill(doc, {{u"a", plain}, {u"bc", bold}});
+  doc.set_selection({-1, -1});
   doc.replace_selection(u"XY");
-  EXPECT_EQ(doc.text(), u"abXYcd");
-  EXPECT_EQ(doc.selection().cpMin, 4);
-  std::vector<format_run> runs = doc.runs();
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[1].start, 1u);
+  EXPECT_EQ(doc.text(), u"abcXY");
+  EXPECT_EQ(doc.selection().cpMin, 5);
+  const std::vector<format_run> runs = doc.runs();
+  ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1].length, 4u);
-  expect_format(runs[1].format, bold, "bXYc");
-
-  doc.set_selection({1, 1});  // after the plain a
-  doc.replace_selection(u"Z");
-  expect_format(doc.format_at(1), plain, "Z after a");
-
-  doc.set_selection({0, 1});
-  doc.set_selection_format(bold);
-  doc.set_selection({0, 0});  // at 0: the first character's format
-  doc.replace_selection(u"<");
-  expect_format(doc.format_at(0), bold, "at 0");
-  EXPECT_EQ(doc.text(), u"<aZbXYcd");
-  expect_maximal_runs(doc);
+  expect_format(runs[1].format, bold, "bcXY");
 
   document empty;
   empty.set_default_format(bold);
@@ -281,26 +267,17 @@ TEST(richtext_document, inserted_text_takes_the_format_before_it) {
   expect_format(empty.format_at(0), bold, "into an empty document");
 }
 
-TEST(richtext_document, replacing_a_middle_selection_joins_what_becomes_adjacent) {
-  document doc;
-  fill(doc, {{u"ab", rendered()}, {u"XY", rendered(cfe_bold)}, {u"cd", rendered()}});
-  doc.set_selection({2, 4});
-  doc.replace_selection(u"");
-  EXPECT_EQ(doc.text(), u"abcd");
-  ASSERT_EQ(doc.runs().size(), 1u);
-
-  // A non-empty replacement takes the format before the selection.
-  fill(doc, {{u"ab", rendered()}, {u"XYZ", rendered(cfe_bold)}, {u"cd", rendered(cfe_italic)}});
-  doc.set_selection({3, 6});
-  doc.replace_selection(u"\r\n");
-  EXPECT_EQ(doc.text(), u"abX\rd");
-  EXPECT_EQ(doc.selection().cpMin, 4);
-  const std::vector<format_run> runs = doc.runs();
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[1].start, 2u);
-  EXPECT_EQ(runs[1].length, 2u);
-  EXPECT_EQ(runs[2].start, 4u);
-  expect_format(runs[2].format, rendered(cfe_italic), "d");
+// Text goes in only at the end: a selection elsewhere is refused and the
+// document left as it was.
+TEST(richtext_document, text_is_inserted_only_at_the_end) {
+  for (const char_range selection : {char_range{0, 0}, char_range{1, 1}, char_range{1, 3}, char_range{2, -1}}) {
+    document doc;
+    fill(doc, {{u"ab", rendered()}, {u"c", rendered(cfe_bold)}});
+    doc.set_selection(selection);
+    EXPECT_THROW(doc.replace_selection(u"X"), std::logic_error) << selection.cpMin << "," << selection.cpMax;
+    EXPECT_EQ(doc.text(), u"abc");
+    EXPECT_EQ(doc.runs().size(), 2u);
+  }
 }
 
 TEST(richtext_document, an_empty_selection_formats_nothing_and_format_at_checks_its_bound) {
@@ -394,9 +371,11 @@ TEST(richtext_document, random_edits_agree_with_a_format_per_character) {
       }
       case 4:
       case 5:
-      case 6: {
+      case 6: {  // text goes in at the end
         wide_string t;
         for (int n = pick(4); n > 0; --n) t += pieces[pick(static_cast<int>(std::size(pieces)))];
+        doc.set_selection({-1, -1});
+        ref.set_selection({-1, -1});
         doc.replace_selection(t);
         ref.replace_selection(t);
         break;

@@ -45,34 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
                       utf8_case{"beyond U+10FFFF", "\xF4\x90\x80\x80", 0}, utf8_case{"F5 lead", "\xF5\x80\x80\x80", 0},
                       utf8_case{"lead then ASCII", "ab\xE9z", 2}, utf8_case{"truncated at the end", "abc\xE8\xB5", 3}));
 
-TEST(decode_utf16, both_byte_orders_and_pairs) {
-  wide_string le;
-  wide_string be;
-  EXPECT_FALSE(decode_utf16(std::string("a\0\x64\x8D\x3D\xD8\x00\xDE", 8), false, le));
-  EXPECT_FALSE(decode_utf16(std::string("\0a\x8D\x64\xD8\x3D\xDE\x00", 8), true, be));
-  EXPECT_EQ(le, u"a\u8D64\U0001F600");
-  EXPECT_EQ(be, le);
-}
-
-TEST(decode_utf16, unpaired_surrogates_and_odd_length) {
-  wide_string out;
-  const auto lone_high = decode_utf16(std::string("a\0\x3D\xD8"
-                                                  "b\0",
-                                                  6),
-                                      false, out);
-  ASSERT_TRUE(lone_high);
-  EXPECT_EQ(lone_high->byte_offset, 2u);
-  const auto lone_low = decode_utf16(std::string("\x00\xDE", 2), false, out);
-  ASSERT_TRUE(lone_low);
-  EXPECT_EQ(lone_low->byte_offset, 0u);
-  const auto high_at_end = decode_utf16(std::string("\x3D\xD8", 2), false, out);
-  ASSERT_TRUE(high_at_end);
-  EXPECT_EQ(high_at_end->byte_offset, 0u);
-  const auto odd = decode_utf16(std::string("a\0b", 3), false, out);
-  ASSERT_TRUE(odd);
-  EXPECT_EQ(odd->byte_offset, 2u);
-}
-
 // Plain ASCII is decoded many bytes at a time; what ends such a group may
 // stand at any place of it, or in the shorter tail after the last group.
 TEST(decode_utf8, long_ascii_with_others_at_every_place) {
@@ -207,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\0\x3D\xD8",
                                 6),
                     u"", 4, "unpaired surrogate in UTF-16"},
+        stream_case{"lone_high_surrogate_before_text",
+                    std::string("\xFF\xFE"
+                                "a\0\x3D\xD8"
+                                "b\0",
+                                8),
+                    u"", 4, "unpaired surrogate in UTF-16"},
+        stream_case{"lone_low_surrogate", std::string("\xFE\xFF\xDE\x00", 4), u"", 2, "unpaired surrogate in UTF-16"},
         stream_case{"odd_utf16", std::string("\xFE\xFF\0a\0", 5), u"", 4, "odd number of bytes in UTF-16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
