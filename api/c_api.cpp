@@ -1,12 +1,8 @@
 // The exported C functions. Each checks its arguments, then runs guarded, so
 // that no exception crosses into the caller.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "api/callback_rich_edit.hpp"
 #include "api/conversion.hpp"
@@ -24,60 +20,21 @@ bool is_format(tw_format format) {
   return format == TW_FORMAT_RTF || format == TW_FORMAT_HTML || format == TW_FORMAT_TEXT || format == TW_FORMAT_ANSI;
 }
 
-// The formats written whole; RTF goes to the caller's buffer as it is written.
 std::string write_as(tw_format format, const richtext::document& doc) {
   switch (format) {
+    case TW_FORMAT_RTF:
+      return richtext::write_rtf(doc);
     case TW_FORMAT_HTML:
       return richtext::write_html(doc);
     case TW_FORMAT_TEXT:
       return richtext::write_text(doc);
     case TW_FORMAT_ANSI:
       return richtext::write_ansi(doc);
-    default:  // RTF, and the formats of tw_convert alone, refused before
+    default:  // the formats of tw_convert alone, refused before
       break;
   }
   return {};
 }
-
-// The output as the caller gets it: malloc'd, not new'd, since tw_free is
-// the one way back and C callers may use sanitizers that pair each
-// allocation with its release. A short document's RTF comes in one piece, a
-// longer one's in pieces of up to 256 KiB, and the room doubles as they come.
-class output_buffer {
- public:
-  output_buffer() = default;
-  output_buffer(const output_buffer&) = delete;
-  output_buffer& operator=(const output_buffer&) = delete;
-  ~output_buffer() { std::free(data_); }
-
-  void append(std::string_view piece) {
-    make_room(piece.size());
-    std::memcpy(data_ + size_, piece.data(), piece.size());
-    size_ += piece.size();
-  }
-  // The bytes with a NUL after them, for the caller to free.
-  char* release(std::size_t& size) {
-    make_room(0);
-    data_[size_] = '\0';
-    size = size_;
-    return std::exchange(data_, nullptr);
-  }
-
- private:
-  // Room for `n` more bytes and the NUL.
-  void make_room(std::size_t n) {
-    if (size_ + n < capacity_) return;
-    const std::size_t capacity = std::max(size_ + n + 1, 2 * capacity_);
-    void* grown = std::realloc(data_, capacity);
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<char*>(grown);
-    capacity_ = capacity;
-  }
-
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
 
 // Decodes UTF-8 markup; on an invalid byte, its offset goes to `outcome`.
 tw_status decode_markup(const char* markup, std::size_t size, wide_string& out, tw_outcome* outcome) {
@@ -92,16 +49,15 @@ tw_status decode_markup(const char* markup, std::size_t size, wide_string& out, 
 tw_status convert(wide_view markup, tw_format format, tw_write_fn report, void* report_context, char** output,
                   std::size_t* output_size, tw_outcome* outcome) {
   richtext::document doc;
-  doc.reserve(markup.size());  // the text is at most the markup's: it never regrows
   run_conversion(markup, doc, report, report_context, outcome);
-  output_buffer out;
-  if (format == TW_FORMAT_RTF) {
-    // Piece by piece: neither a bound on its size to reserve first nor a copy of the whole.
-    richtext::write_rtf(doc, {}, [&out](std::string_view piece) { out.append(piece); });
-  } else {
-    out.append(write_as(format, doc));
-  }
-  *output = out.release(*output_size);
+  const std::string bytes = write_as(format, doc);
+  // malloc, not new: tw_free is the one way back, and C callers may use
+  // sanitizers that pair each allocation with its release.
+  auto* buffer = static_cast<char*>(std::malloc(bytes.size() + 1));
+  if (buffer == nullptr) return TW_ERROR_MEMORY;
+  std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
+  *output = buffer;
+  *output_size = bytes.size();
   return TW_OK;
 }
 

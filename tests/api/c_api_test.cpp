@@ -83,23 +83,6 @@ TEST(c_api, report_output_and_outcome_are_the_cores_for_every_format) {
   }
 }
 
-// RTF reaches the caller's buffer piece by piece as it is written: outputs of
-// one piece and of several, each growing the buffer, come out whole.
-TEST(c_api, rtf_of_many_pieces_comes_out_whole) {
-  for (const int repeats : {1, 3'000, 30'000}) {
-    std::string markup;
-    for (int i = 0; i < repeats; ++i) markup += i % 2 ? "<b>\xE6\x97\xA5</b>{x}" : "<font color=red>y\r\n</font>";
-    richtext::document doc;
-    null_console quiet;
-    convert_markup(from_utf8(markup), doc, quiet);
-    const std::string expected = richtext::write_rtf(doc);
-    const converted c = convert_utf8(markup, TW_FORMAT_RTF);
-    ASSERT_EQ(c.status, TW_OK);
-    EXPECT_EQ(c.output.size(), expected.size()) << repeats << " repeats";
-    EXPECT_TRUE(c.output == expected) << repeats << " repeats";
-  }
-}
-
 TEST(c_api, utf16_sample_reports_the_golden_output) {
   std::string report;
   char* bytes = nullptr;
