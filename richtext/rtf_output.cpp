@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -103,8 +102,11 @@ char* rtf_output::character(char* p, char16_t c, bool& open) {
 // character after it. Text repeats its characters, so each unit's \uN\'
 // is formatted once and copied after; the byte depends on the font.
 char* rtf_output::unicode(char* p, char16_t c, bool& open) {
-  unicode_prefix& prefix = unicode_prefixes_[c];
-  if (prefix.size == 0) {
+  unicode_prefix& prefix = unicode_prefixes_->entries[c];
+  std::uint64_t& made = unicode_prefixes_->made[c / 64];
+  if (((made >> (c % 64)) & 1) == 0) [[unlikely]] {
+    made |= std::uint64_t{1} << (c % 64);
+    prefix = {};  // all of it, since all of it is copied
     char* q = prefix.bytes;
     *q++ = '\\';
     *q++ = 'u';
@@ -116,7 +118,7 @@ char* rtf_output::unicode(char* p, char16_t c, bool& open) {
   // Copied whole, a copy of fixed size: the room for a unit holds it.
   std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
   p += prefix.size;
-  constexpr char digits[] = "0123456789abcdef";
+  static constexpr char digits[] = "0123456789abcdef";
   const unsigned char fallback = rtf_fallback_byte(c, windows_1252_);
   *p++ = digits[fallback >> 4];
   *p++ = digits[fallback & 0xF];
@@ -149,13 +151,6 @@ std::size_t rtf_output::copy_plain(const char16_t* from, std::size_t n, char*& p
 #endif
   for (; k < n && plain(from[k]); ++k) *p++ = static_cast<char>(from[k]);
   return k;
-}
-
-// Zeroed by calloc: the pages of units never written are never touched.
-rtf_output::unicode_prefix* rtf_output::make_unicode_prefixes() {
-  void* table = std::calloc(0x10000, sizeof(unicode_prefix));
-  if (table == nullptr) throw std::bad_alloc();
-  return static_cast<unicode_prefix*>(table);
 }
 
 }  // namespace tintweave::richtext::detail

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -111,20 +111,23 @@ class rtf_output {
   static std::size_t copy_plain(const char16_t* from, std::size_t n, char*& p);
 
   struct unicode_prefix {
-    char bytes[11];      // \u-32768\' at the longest
-    unsigned char size;  // 0: not made yet
+    char bytes[11];  // \u-32768\' at the longest
+    unsigned char size;
   };
-  struct free_deleter {
-    void operator()(void* p) const { std::free(p); }
+  // The entries are left unzeroed, pages of units never written never
+  // touched: zeroing all 768 KiB cost a short document more than the rest of
+  // its conversion. A bit per unit says which entries are made.
+  struct unicode_prefix_table {
+    std::array<std::uint64_t, 0x10000 / 64> made{};
+    unicode_prefix entries[0x10000];
   };
-  static unicode_prefix* make_unicode_prefixes();
 
   const byte_sink& sink_;
   std::unique_ptr<char[]> buffer_;
   char* p_;
   bool open_word_ = false;
   bool windows_1252_ = true;
-  std::unique_ptr<unicode_prefix[], free_deleter> unicode_prefixes_{make_unicode_prefixes()};
+  std::unique_ptr<unicode_prefix_table> unicode_prefixes_{new unicode_prefix_table};
 };
 
 }  // namespace tintweave::richtext::detail

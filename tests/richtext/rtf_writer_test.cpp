@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "make_document.hpp"
 #include "tests/support/rtf_check.hpp"
@@ -104,6 +106,30 @@ TEST(richtext_rtf, stops_a_plain_stretch_at_any_unit_that_is_not_plain_wherever_
           << "unit " << static_cast<int>(special) << " at " << at;
     }
   }
+}
+
+// Each unit's \uN is made on its first use and copied after: every unit
+// outside Japanese that is written as itself, once in a random order and
+// once in order, comes out as its own signed value each time.
+TEST(richtext_rtf, writes_each_unit_as_its_own_value_on_first_use_and_after) {
+  std::u16string units;
+  for (const auto& [first, last] : {std::pair{0xA0, 0x2FFF}, {0xA000, 0xD7FF}, {0xE000, 0xF8FF}}) {
+    for (int c = first; c <= last; ++c) units += static_cast<char16_t>(c);
+  }
+  std::u16string text = units;
+  std::shuffle(text.begin(), text.end(), std::mt19937(7));
+  text += units;
+
+  const std::string body = body_of(text);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string expected = "\\u" + std::to_string(static_cast<std::int16_t>(text[i])) + "\\'";
+    ASSERT_EQ(body.compare(at, expected.size(), expected), 0)
+        << "unit " << static_cast<int>(text[i]) << " (" << i << " of " << text.size() << ") read "
+        << body.substr(at, expected.size());
+    at += expected.size() + 2;  // and the fallback byte's two hex digits
+  }
+  EXPECT_EQ(at, body.size());
 }
 
 TEST(richtext_rtf, ends_with_one_more_par_so_the_last_break_and_an_empty_document_are_read_back) {
