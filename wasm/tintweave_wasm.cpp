@@ -1,11 +1,14 @@
 // The core for the browser page and the JavaScript package: the markup goes
 // in as UTF-8 (or as UTF-16 units when it holds a lone surrogate, which
 // UTF-8 cannot carry), the console report and every rendering come out as
-// UTF-8, exactly as the command-line program writes them on Linux. Each
-// conversion builds only the outputs its caller asks for.
+// the text the command-line program writes on Linux, in UTF-16: a
+// JavaScript string is UTF-16, and decoding megabytes of UTF-8 into one
+// costs more than the conversion that wrote them. Each conversion builds
+// only the outputs its caller asks for.
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -20,6 +23,7 @@
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
 #include "richtext/text_writer.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace {
@@ -28,11 +32,49 @@ namespace {
 // web/tintweave.js names the same numbers.
 enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, diagnostic, sample, output_count };
 
-tintweave::wide_string input;
+using tintweave::wide_string;
+
+// The UTF-16 of what the program writes as UTF-8: the same characters,
+// each lone surrogate of a wide text as U+FFFD (see append_utf8).
+class utf16_console final : public tintweave::console_writer {
+ public:
+  void write_narrow(std::string_view bytes) override {
+    // The program's own text, ASCII as a rule; other bytes read as a reader of its UTF-8 would.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      text.append(bytes.begin(), bytes.end());
+    } else {
+      text += tintweave::repair_utf8(bytes);
+    }
+  }
+  void write_wide(tintweave::wide_view units) override {
+    const std::size_t from = text.size();
+    text += units;
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (!tintweave::is_surrogate(text[i])) continue;
+      if (tintweave::is_high_surrogate(text[i]) && i + 1 < text.size() && tintweave::is_low_surrogate(text[i + 1])) {
+        ++i;
+      } else {
+        text[i] = 0xFFFD;
+      }
+    }
+  }
+
+  wide_string text;
+};
+
+// A writer's UTF-8, which is valid, as UTF-16.
+wide_string utf16_of(std::string_view utf8) {
+  wide_string out;
+  out.reserve(utf8.size());
+  if (tintweave::decode_utf8(utf8, out)) return tintweave::repair_utf8(utf8);
+  return out;
+}
+
+wide_string input;
 std::string input_utf8;
 bool last_hit = false;
 // The sample stays from the start; the others are those of the last conversion.
-std::string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, tintweave::to_utf8(tintweave::sample_document)};
+wide_string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, wide_string(tintweave::sample_document)};
 
 }  // namespace
 
@@ -70,9 +112,9 @@ EMSCRIPTEN_KEEPALIVE int page_input_utf8_done(std::size_t length) {
 EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted) {
   using namespace tintweave;
   const auto asked = [wanted](output_kind kind) { return (wanted >> kind & 1u) != 0; };
-  for (int i = report; i < sample; ++i) std::string().swap(outputs[i]);
-  string_console report_console;
-  string_console trace_console;
+  for (int i = report; i < sample; ++i) wide_string().swap(outputs[i]);
+  utf16_console report_console;
+  utf16_console trace_console;
   null_console nothing;
   richtext::document doc;
   diagnose::run_recorder recorder(doc);
@@ -85,20 +127,20 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted) {
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
   // Titled as the program titles a conversion of its standard input.
-  if (asked(rtf)) outputs[rtf] = richtext::write_rtf(doc, {.title = "Tintweave"});
-  if (asked(html_page)) outputs[html_page] = richtext::write_html(doc, {.title = "Tintweave"});
-  if (asked(html_fragment)) outputs[html_fragment] = clipboard::html_fragment(doc);
-  if (asked(text)) outputs[text] = richtext::write_text(doc, richtext::line_end::lf);
+  if (asked(rtf)) outputs[rtf] = utf16_of(richtext::write_rtf(doc, {.title = "Tintweave"}));
+  if (asked(html_page)) outputs[html_page] = utf16_of(richtext::write_html(doc, {.title = "Tintweave"}));
+  if (asked(html_fragment)) outputs[html_fragment] = utf16_of(clipboard::html_fragment(doc));
+  if (asked(text)) outputs[text] = utf16_of(richtext::write_text(doc, richtext::line_end::lf));
   if (asked(json) || asked(diagnostic)) {
     const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = needs_runs});
     // Named as the program names its standard input.
     constexpr std::string_view name = "<stdin>";
     if (needs_runs) {
-      outputs[json] = diagnose::write_run_table(
-          {std::string(name), markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics});
+      outputs[json] = utf16_of(diagnose::write_run_table(
+          {std::string(name), markup, info, &doc, &recorder.runs(), &found.text_sources, &found.diagnostics}));
     }
     if (asked(diagnostic) && !found.diagnostics.empty()) {
-      outputs[diagnostic] = diagnose::format_diagnostics(markup, found.diagnostics, name, false);
+      outputs[diagnostic] = utf16_of(diagnose::format_diagnostics(markup, found.diagnostics, name, false));
     }
   }
   last_hit = info.hit;
@@ -112,8 +154,8 @@ EMSCRIPTEN_KEEPALIVE int page_hit() { return last_hit ? 1 : 0; }
 // How deep elements may nest in this build.
 EMSCRIPTEN_KEEPALIVE int page_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }
 
-// Output `which` (see output_kind) as UTF-8 bytes, valid until the next conversion.
-EMSCRIPTEN_KEEPALIVE const char* page_output(int which) { return outputs[which].data(); }
+// Output `which` (see output_kind) as UTF-16 units, valid until the next conversion.
+EMSCRIPTEN_KEEPALIVE const char16_t* page_output(int which) { return outputs[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t page_output_size(int which) { return outputs[which].size(); }
 
 }  // extern "C"

@@ -10,16 +10,22 @@
   const output_numbers = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
   const output_names = Object.keys(output_numbers);
   const sample_output = 8;
-  const utf8_decoder = new TextDecoder('utf-8');
   const utf8_encoder = new TextEncoder();
+  // The outputs come as UTF-16, which Node's Buffer copies into a string as
+  // it stands; elsewhere TextDecoder is the fastest way. Each keeps a
+  // leading U+FEFF, which is text here, not a byte order mark.
+  const node_buffer = typeof process === 'object' && process.versions && process.versions.node &&
+    typeof Buffer === 'function' ? Buffer : null;
+  const utf16_decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
   // A surrogate outside a pair: UTF-8 cannot carry it.
   const lone_surrogate = /[\uD800-\uDFFF]/u;
 
   function bind(core) {
     function output(which) {
       const at = core._page_output(which);
-      const size = core._page_output_size(which);
-      return utf8_decoder.decode(core.HEAPU8.subarray(at, at + size));
+      const bytes = 2 * core._page_output_size(which);
+      if (node_buffer) return node_buffer.from(core.HEAPU8.buffer, at, bytes).toString('utf16le');
+      return utf16_decoder.decode(core.HEAPU8.subarray(at, at + bytes));
     }
 
     function put_markup(markup) {

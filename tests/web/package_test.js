@@ -71,6 +71,20 @@ test('offsets count UTF-16 units, as JavaScript strings do', () => {
   }
 });
 
+test('the outputs carry each character the program writes: a leading U+FEFF, a lone surrogate as U+FFFD', () => {
+  // A decoder that took U+FEFF for a byte order mark would drop it.
+  const cases = [
+    ['\uFEFFx<b>y</b>', '\uFEFFxy', "'\uFEFFx'"],
+    ['a\uD800b<i>\uDC00</i>', 'a\uFFFDb\uFFFD', "'a\uFFFDb'"],
+    ['😀<u>日本</u>', '😀日本', "'😀'"],
+  ];
+  for (const [markup, text, quoted] of cases) {
+    const r = core.convert(markup, { outputs: ['text', 'report'] });
+    assert.equal(r.text, text, JSON.stringify(markup));
+    assert.ok(r.report.includes(quoted), `${JSON.stringify(markup)}: ${r.report}`);
+  }
+});
+
 test('the types check a small program, and reject an output not asked for', (t) => {
   const tsc = ['/usr/bin/tsc', path.join(project, 'node_modules', '.bin', 'tsc')].find((p) => fs.existsSync(p));
   if (!tsc) return t.skip('TypeScript (tsc) is not installed');
