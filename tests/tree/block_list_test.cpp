@@ -1,4 +1,4 @@
-#include "markup/block_list.hpp"
+#include "tree/block_list.hpp"
 
 #include <gtest/gtest.h>
 

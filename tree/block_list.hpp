@@ -35,6 +35,11 @@ class block_list {
     const std::size_t at = begin_ + i;
     return blocks_[at / per_block][at % per_block];
   }
+  // Entries never move, so a reference stays valid until its entry is taken.
+  T& operator[](std::size_t i) {
+    const std::size_t at = begin_ + i;
+    return blocks_[at / per_block][at % per_block];
+  }
   const T& front() const { return (*this)[0]; }
   const T& back() const { return (*this)[size() - 1]; }
 
