@@ -56,10 +56,10 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
   std::vector<char_format> enclosing;  // the format outside each element the walk is in
   control.set_text(u"");
 
-  for (; !tree.empty(); tree.pop_front()) {
-    const node n = tree.front();
+  const wide_view source = tree.source();
+  tree.take_each([&](const node& n) {
     if (n.kind == node_kind::text) {
-      position = render_text(n.text(tree.source()), format, position, control, out);
+      position = render_text(n.text(source), format, position, control, out);
     } else if (n.kind == node_kind::end) {
       out << "back.\n";
       format = enclosing.back();
@@ -69,7 +69,7 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
       enclosing.push_back(format);
       apply_tag_format(n, format);
     }
-  }
+  });
   // Elements left open by the markup end with it.
   for (std::size_t i = 0; i < enclosing.size(); ++i) out << "back.\n";
   return true;

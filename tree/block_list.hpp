@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -18,16 +19,21 @@ class block_list {
 
  public:
   void push_back(const T& value) {
-    // Left uninitialised (no zeroing): each entry is written before it is read.
-    if (end_ / per_block == blocks_.size()) blocks_.push_back(std::unique_ptr<T[]>(new T[per_block]));
-    blocks_[end_ / per_block][end_ % per_block] = value;
+    if (tail_ == tail_end_) add_block();
+    *tail_++ = value;
     ++end_;
   }
   // Takes the first entry; the list must not be empty.
-  void pop_front() {
-    ++begin_;
-    if (begin_ % per_block == 0) blocks_[begin_ / per_block - 1].reset();
+  void pop_front() { pop_front(1); }
+  // Takes the first `count` entries, at most first_stretch() of them.
+  void pop_front(std::size_t count) {
+    begin_ += count;
+    head_ += count;
+    if (head_ == head_end_) drop_first_block();
   }
+  // The number of entries from the first on that lie together in its block,
+  // at least one in a list that is not empty: &front() is their start.
+  std::size_t first_stretch() const { return std::min(static_cast<std::size_t>(head_end_ - head_), end_ - begin_); }
 
   std::size_t size() const { return end_ - begin_; }
   bool empty() const { return begin_ == end_; }
@@ -40,7 +46,7 @@ class block_list {
     const std::size_t at = begin_ + i;
     return blocks_[at / per_block][at % per_block];
   }
-  const T& front() const { return (*this)[0]; }
+  const T& front() const { return *head_; }
   const T& back() const { return (*this)[size() - 1]; }
 
   friend bool operator==(const block_list& a, const block_list& b) {
@@ -54,9 +60,36 @@ class block_list {
  private:
   static constexpr std::size_t per_block = (std::size_t{1} << 20) / sizeof(T);
 
+  // Out of line, as they are seldom called: the calls above then stay a few
+  // instructions each, with no registers to save.
+  [[gnu::noinline]] void drop_first_block() {
+    // Freed, and reading goes on in the next, if there is one yet.
+    const std::size_t next = begin_ / per_block;
+    blocks_[next - 1].reset();
+    head_ = next < blocks_.size() ? blocks_[next].get() : nullptr;
+    head_end_ = head_ ? head_ + per_block : nullptr;
+  }
+  [[gnu::noinline]] void add_block() {
+    // Left uninitialised (no zeroing): each entry is written before it is read.
+    blocks_.push_back(std::unique_ptr<T[]>(new T[per_block]));
+    tail_ = blocks_.back().get();
+    tail_end_ = tail_ + per_block;
+    if (!head_) {
+      head_ = tail_;
+      head_end_ = tail_end_;
+    }
+  }
+
   std::vector<std::unique_ptr<T[]>> blocks_;  // those before begin_'s are freed
   std::size_t begin_ = 0;                     // entries counted from the first ever appended
   std::size_t end_ = 0;
+  // The first entry and the end of its block, and where the next entry goes
+  // and the end of the last block: the two ends of the list, so that taking
+  // and appending an entry touch nothing else but the count.
+  T* head_ = nullptr;
+  T* head_end_ = nullptr;
+  T* tail_ = nullptr;
+  T* tail_end_ = nullptr;
 };
 
 }  // namespace tintweave

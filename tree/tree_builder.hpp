@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -61,6 +62,20 @@ class tree_builder {
   void pop_front() {
     kinds_.pop_front();
     places_.pop_front();
+  }
+  // Calls visit(node) for every node in order, taking each as pop_front
+  // does: the same as a loop of front() and pop_front(), in a few
+  // instructions a node, as it reads a block's stretch at a time.
+  template <typename Visit>
+  void take_each(Visit&& visit) {
+    while (!empty()) {
+      const std::size_t count = std::min(kinds_.first_stretch(), places_.first_stretch());
+      const std::uint8_t* kind = &kinds_.front();
+      const place* at = &places_.front();
+      for (std::size_t i = 0; i < count; ++i) visit(node(kind[i], at[i].first, at[i].second));
+      kinds_.pop_front(count);
+      places_.pop_front(count);
+    }
   }
 
   // Prints the whole tree: the root's line, then "<depth> : " and the line

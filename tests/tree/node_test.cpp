@@ -132,6 +132,27 @@ TEST(tree_builder, taking_the_nodes_frees_their_blocks_as_it_goes) {
   EXPECT_LT(tintweave::testing::live_allocations(), half) << "all taken, more are";
 }
 
+// take_each reads what front() and pop_front() would, across the blocks of
+// both lists, and takes it all.
+TEST(tree_builder, take_each_reads_every_node_in_order_and_empties_the_tree) {
+  tree_builder tree(u"xy");
+  for (std::size_t i = 0; i < 400'000; ++i) {
+    if (i % 3 == 0) tree.open_element(i % 2 ? node_kind::b : node_kind::font);
+    if (i % 3 == 1) tree.add_text(i % 2, 1);
+    if (i % 3 == 2) tree.close_node();
+  }
+  std::vector<std::pair<std::int32_t, std::size_t>> expected;
+  for (std::size_t i = 0; i < tree.size(); ++i) expected.emplace_back(tree[i].kind, tree[i].offset());
+  const long full = tintweave::testing::live_allocations();
+  std::vector<std::pair<std::int32_t, std::size_t>> taken;
+  taken.reserve(expected.size());
+  const long reserved = tintweave::testing::live_allocations();
+  tree.take_each([&](const node& n) { taken.emplace_back(n.kind, n.offset()); });
+  EXPECT_TRUE(taken == expected);
+  EXPECT_TRUE(tree.empty());
+  EXPECT_LT(tintweave::testing::live_allocations() - (reserved - full), full) << "used-up blocks are freed";
+}
+
 // Deep and wide trees are dumped and freed without recursion; every
 // allocation of the tree is released (and, under the sanitizer preset,
 // exactly once).
