@@ -17,8 +17,9 @@ constexpr std::int32_t s = 2;
 constexpr std::int32_t b = 3;
 constexpr std::int32_t i = 4;
 constexpr std::int32_t u = 5;
-// Ends the innermost element whose start came before it.
-constexpr std::int32_t end = 6;
+// Ends the innermost element whose start came before it; past the element
+// kinds, so that a new one takes the next code.
+constexpr std::int32_t end = 255;
 }  // namespace node_kind
 
 // One node of a tree held in document order (tree_builder): a text run, the

@@ -68,7 +68,7 @@ TEST(tree_builder, text_runs_are_stretches_of_the_source) {
   EXPECT_FALSE(run.color().has_value());
   EXPECT_EQ(run.text(tree.source()), u"\u8D64\r\n");
   EXPECT_EQ(run.text(tree.source()).data(), source.data() + 4) << "a view, not a copy";
-  for (const std::int32_t kind : {node_kind::text, node_kind::end, 7, -1}) {
+  for (const std::int32_t kind : {node_kind::text, node_kind::end, 6, -1}) {
     EXPECT_THROW(tree.open_element(kind), std::invalid_argument) << kind;
   }
   EXPECT_EQ(tree.size(), 1u) << "a refused kind adds no node";
