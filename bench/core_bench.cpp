@@ -67,9 +67,13 @@ void convert_quiet(benchmark::State& state) {
 
 void render_only(benchmark::State& state) {
   const wide_string& text = corpus(bench::corpus_kind::mixed, state.range(0));
-  parse_result result;
-  HHtmlParser::parse(text, result);
   for (auto _ : state) {
+    // Rendering takes the tree, so each round parses afresh, untimed.
+    state.PauseTiming();
+    parse_result result;
+    result.record_matches = false;
+    HHtmlParser::parse(text, result);
+    state.ResumeTiming();
     richtext::document doc;
     null_console out;
     render_document(result.builder, doc, out);

@@ -1,5 +1,8 @@
 #include <cstdio>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <new>
 #include <string>
 #include <vector>
@@ -196,10 +199,23 @@ int run(const std::vector<std::string>& args) {
   return status;
 }
 
+// The record and the tree are held in blocks of 1 MiB, each given back as
+// soon as it is used up, so that the next stage grows into the room. glibc
+// maps such a block apart, and unmaps it when freed, only above a threshold
+// that it raises to the size of every mapped block freed: after the first,
+// the rest would come from the heap, which keeps the room freed in its
+// middle. Setting the threshold (to its usual start) keeps it where it is.
+void keep_large_blocks_apart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 // What cannot be foreseen (memory exhausted on any thread, no thread for the
 // parser) ends the run with one line, like any other failure, not an abort.
 int run_guarded(const std::vector<std::string>& args) {
   try {
+    keep_large_blocks_apart();
     prepare_signals();
     guard_standard_streams();
     return run(args);

@@ -44,19 +44,10 @@ void require(bool condition, const char* what) {
 }
 
 // The text runs in the order rendering inserts them, as the tree holds them.
-std::vector<const text_node*> text_runs(const tree_builder& tree) {
-  std::vector<const text_node*> runs;
-  std::vector<const node*> pending{tree.root().first_child()};
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    if (!n) continue;
-    pending.push_back(n->next_sibling());
-    if (n->kind == node_kind::text) {
-      runs.push_back(static_cast<const text_node*>(n));
-    } else {
-      pending.push_back(n->first_child());
-    }
+std::vector<node> text_runs(const tree_builder& tree) {
+  std::vector<node> runs;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (tree[i].kind == node_kind::text) runs.push_back(tree[i]);
   }
   return runs;
 }
@@ -65,8 +56,8 @@ std::vector<const text_node*> text_runs(const tree_builder& tree) {
 // stores it: a CR LF pair within one run, a lone CR and a lone LF each one '\r'.
 wide_string expected_text(const tree_builder& tree) {
   wide_string out;
-  for (const text_node* text : text_runs(tree)) {
-    const wide_view run = text->text(tree.source());
+  for (const node& text : text_runs(tree)) {
+    const wide_view run = text.text(tree.source());
     for (std::size_t i = 0; i < run.size(); ++i) {
       const char16_t c = run[i];
       if (c == u'\r' && i + 1 < run.size() && run[i + 1] == u'\n') ++i;
@@ -144,11 +135,12 @@ std::string colour_text(colorref c) {
 // The diagnostic and the run table put the stop where the report does; the
 // run table is valid JSON whose runs are the tree's, at the tree's places,
 // and, joined where neighbours look the same, the document's runs.
-void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info& info, const tree_builder& tree) {
+void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info& info, tree_builder& tree) {
   richtext::document doc;
   diagnose::run_recorder recorder(doc);
   string_console trace;
-  render_document(tree, recorder, trace);
+  const auto tree_runs = text_runs(tree);
+  render_document(tree, recorder, trace);  // takes the tree
   const auto found = diagnose::diagnose_markup(markup, info, {.lint = true, .text_sources = true});
   const auto [line, column] = line_and_column(markup, info.stop);
   const std::string where = std::to_string(line) + ":" + std::to_string(column);
@@ -184,13 +176,12 @@ void check_diagnostics(const wide_string& markup, const HHtmlParser::parse_info&
           "the run table's stop is the report's stop point");
 
   const nlohmann::json& runs = json.at("runs");
-  const auto tree_runs = text_runs(tree);
   require(runs.size() == tree_runs.size(), "one run per text run of the tree");
   std::vector<std::pair<std::string, std::string>> joined;  // text, look
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const nlohmann::json& run = runs[i];
     const nlohmann::json& source = run.at("source");
-    require(source.at("offset") == tree_runs[i]->offset() && source.at("length") == tree_runs[i]->length(),
+    require(source.at("offset") == tree_runs[i].offset() && source.at("length") == tree_runs[i].length(),
             "each run's source is its text node's place in the markup");
     const auto flag = [&run](const char* name, const char* letter) { return run.at(name).get<bool>() ? letter : ""; };
     const std::string look = std::string(flag("bold", "b")) + flag("italic", "i") + flag("underline", "u") +

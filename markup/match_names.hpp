@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "markup/block_list.hpp"
 #include "text/wide_string.hpp"
+#include "tree/block_list.hpp"
 
 namespace tintweave {
 

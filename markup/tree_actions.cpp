@@ -22,9 +22,8 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
       result.last_key = text;
       break;
     case match_name::val: {
-      node& innermost = tree.innermost();
-      if (innermost.kind == node_kind::font && result.last_key == u"color") {
-        static_cast<font_node&>(innermost).color = parse_color(text);
+      if (tree.innermost().kind == node_kind::font && result.last_key == u"color") {
+        tree.set_innermost_color(parse_color(text));
       }
       break;
     }

@@ -12,12 +12,6 @@
 namespace tintweave {
 namespace {
 
-// The walk's state at one level: which child comes next and the format in force.
-struct render_frame {
-  const node* next_child;
-  char_format format;
-};
-
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character.
 std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
@@ -60,33 +54,32 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
 
 }  // namespace
 
-bool render_document(const tree_builder& builder, rich_edit& control, console_writer& out) {
-  render_frame current{builder.root().first_child(), base_char_format()};
-  control.set_default_format(current.format);
+bool render_document(tree_builder& tree, rich_edit& control, console_writer& out) {
+  char_format format = base_char_format();
+  control.set_default_format(format);
   std::int32_t position = 0;
-  std::vector<render_frame> frame_stack;
+  std::vector<char_format> enclosing;  // the format outside each element the walk is in
   control.set_text(u"");
   // The trace's lines, gathered; none are made when no one reads them.
   line_buffer trace(out);
 
-  for (;;) {
-    if (const node* child = current.next_child) {
-      current.next_child = child->next_sibling();
-      if (child->kind == node_kind::text) {
-        const wide_view text = static_cast<const text_node*>(child)->text(builder.source());
-        position = render_text(text, current.format, position, control, trace);
-      } else if (const element_kind* row = find_element_kind(child->kind)) {
-        if (trace.enabled()) trace.narrow(row->enter);
-        frame_stack.push_back(current);
-        apply_tag_format(*child, current.format);
-        current.next_child = child->first_child();
-      }
-    } else {
-      if (frame_stack.empty()) break;
+  const wide_view source = tree.source();
+  tree.take_each([&](const node& n) {
+    if (n.kind == node_kind::text) {
+      position = render_text(n.text(source), format, position, control, trace);
+    } else if (n.kind == node_kind::end) {
       if (trace.enabled()) trace.narrow("back.\n");
-      current = frame_stack.back();
-      frame_stack.pop_back();
+      format = enclosing.back();
+      enclosing.pop_back();
+    } else if (const element_kind* row = find_element_kind(n.kind)) {
+      if (trace.enabled()) trace.narrow(row->enter);
+      enclosing.push_back(format);
+      apply_tag_format(n, format);
     }
+  });
+  // Elements left open by the markup end with it.
+  if (trace.enabled()) {
+    for (std::size_t i = 0; i < enclosing.size(); ++i) trace.narrow("back.\n");
   }
   trace.flush();
   return true;

@@ -8,7 +8,8 @@ namespace tintweave {
 
 // Replaces the content of `control` with the tree's text runs, each formatted
 // by its enclosing elements, and writes the trace of the walk to `out`.
-// Depth-first without recursion. Always returns true.
-bool render_document(const tree_builder& builder, rich_edit& control, console_writer& out);
+// Takes the tree's nodes as it goes, leaving it empty: the document grows
+// into the room they free. Always returns true.
+bool render_document(tree_builder& tree, rich_edit& control, console_writer& out);
 
 }  // namespace tintweave

@@ -7,11 +7,9 @@ namespace tintweave {
 bool apply_tag_format(const node& n, char_format& format) {
   const element_kind* row = find_element_kind(n.kind);
   if (!row) return false;
-  if (n.kind == node_kind::font) {
-    if (const auto& color = static_cast<const font_node&>(n).color) {
-      format.dwMask |= cfm_color;
-      format.crTextColor = *color;
-    }
+  if (const auto color = n.color()) {
+    format.dwMask |= cfm_color;
+    format.crTextColor = *color;
   }
   format.dwMask |= row->mask;
   format.dwEffects |= row->effect;

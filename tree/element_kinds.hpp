@@ -1,8 +1,8 @@
 #pragma once
 
-// The one table of element kinds: what opens each, how it prints, what it
-// does to the character format, and how it is made. Adding an element means
-// a node class and a row here, and what docs/ARCHITECTURE.md lists beside.
+// The one table of element kinds: what opens each, how it prints and what it
+// does to the character format. Adding an element means a kind code in
+// tree/node.hpp, a row here, and what docs/ARCHITECTURE.md lists beside.
 
 #include <array>
 #include <cstdint>
@@ -11,34 +11,27 @@
 #include "text/wide_string.hpp"
 #include "tree/char_format.hpp"
 #include "tree/node.hpp"
-#include "tree/node_arena.hpp"
 
 namespace tintweave {
 
 struct element_kind {
-  std::int32_t kind;           // node_kind code, 1 to 5
-  wide_view tag;               // the start tag's name that opens it (exact, case-sensitive)
-  std::string_view dump;       // its line in a tree dump (a font with a colour prints its own)
-  std::string_view enter;      // its line in the rendering trace when the walk enters it
-  std::uint32_t mask;          // CFM_* bit it adds to the format; font: colour, only when it has one
-  std::uint32_t effect;        // CFE_* bit it adds
-  node& (*make)(node_arena&);  // a new node of the kind in `arena`
+  std::int32_t kind;       // node_kind code, 1 to 5
+  wide_view tag;           // the start tag's name that opens it (exact, case-sensitive)
+  std::string_view dump;   // its line in a tree dump (a font with a colour prints its own)
+  std::string_view enter;  // its line in the rendering trace when the walk enters it
+  std::uint32_t mask;      // CFM_* bit it adds to the format; font: colour, only when it has one
+  std::uint32_t effect;    // CFE_* bit it adds
 };
 
 inline constexpr std::array<element_kind, 5> element_kinds{{
-    {node_kind::font, u"font", "<font>\n", "font tag, enter ...\n", 0, 0,
-     [](node_arena& arena) -> node& { return arena.make<font_node>(); }},
-    {node_kind::s, u"s", "<s>\n", "s tag, enter ...\n", cfm_strikeout, cfe_strikeout,
-     [](node_arena& arena) -> node& { return arena.make<s_node>(); }},
-    {node_kind::b, u"b", "<b>\n", "b tag, enter ...\n", cfm_bold, cfe_bold,
-     [](node_arena& arena) -> node& { return arena.make<b_node>(); }},
-    {node_kind::i, u"i", "<i>\n", "i tag, enter ...\n", cfm_italic, cfe_italic,
-     [](node_arena& arena) -> node& { return arena.make<i_node>(); }},
-    {node_kind::u, u"u", "<u>\n", "u tag, enter ...\n", cfm_underline, cfe_underline,
-     [](node_arena& arena) -> node& { return arena.make<u_node>(); }},
+    {node_kind::font, u"font", "<font>\n", "font tag, enter ...\n", 0, 0},
+    {node_kind::s, u"s", "<s>\n", "s tag, enter ...\n", cfm_strikeout, cfe_strikeout},
+    {node_kind::b, u"b", "<b>\n", "b tag, enter ...\n", cfm_bold, cfe_bold},
+    {node_kind::i, u"i", "<i>\n", "i tag, enter ...\n", cfm_italic, cfe_italic},
+    {node_kind::u, u"u", "<u>\n", "u tag, enter ...\n", cfm_underline, cfe_underline},
 }};
 
-// The row of element kind `kind`, or null for text and unknown codes.
+// The row of element kind `kind`, or null for text, an end and unknown codes.
 constexpr const element_kind* find_element_kind(std::int32_t kind) {
   for (const element_kind& row : element_kinds) {
     if (row.kind == kind) return &row;

@@ -6,37 +6,72 @@
 #include "tree/element_kinds.hpp"
 
 namespace tintweave {
+namespace {
 
-tree_builder::tree_builder(wide_view source) : source_(source) { open_.push_back({&root_, nullptr}); }
-
-void tree_builder::append(node& child) {
-  open_element_entry& parent = open_.back();
-  if (parent.last_child) {
-    parent.last_child->next_sibling_ = &child;
+// Prints the one line of `n`, a text run or an element's start.
+void dump_line(console_writer& out, const node& n, wide_view source) {
+  if (n.kind == node_kind::text) {
+    out << "text : " << n.text(source) << "\n";
+  } else if (const auto color = n.color()) {
+    out << "<font>, color : (" << std::int64_t{red_of(*color)} << ", " << std::int64_t{green_of(*color)} << ", "
+        << std::int64_t{blue_of(*color)} << ")\n";
+  } else if (const element_kind* row = find_element_kind(n.kind)) {
+    out << row->dump;
   } else {
-    parent.element->first_child_ = &child;
+    assert(!"unknown node kind");
   }
-  parent.last_child = &child;
 }
 
-const text_node& tree_builder::add_text(std::size_t offset, std::size_t length) {
+}  // namespace
+
+tree_builder::tree_builder(wide_view source) : source_(source) {}
+
+void tree_builder::append(const node& n) {
+  // The kind last: a node counts once both lists hold it.
+  places_.push_back({n.first_, n.second_});
+  kinds_.push_back(static_cast<std::uint8_t>(n.kind));
+}
+
+void tree_builder::set_innermost_color(colorref color) {
+  if (open_.empty()) {
+    root_.set_color(color);
+    return;
+  }
+  node start = (*this)[open_.back()];
+  start.set_color(color);
+  places_[open_.back()] = {start.first_, start.second_};
+}
+
+void tree_builder::add_text(std::size_t offset, std::size_t length) {
   assert(offset <= source_.size() && length <= source_.size() - offset);
-  auto& run = arena_.make<text_node>(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length));
-  append(run);
-  return run;
+  append(node::text_run(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)));
 }
 
-node& tree_builder::open_element(std::int32_t kind) {
-  const element_kind* row = find_element_kind(kind);
-  if (!row) throw std::invalid_argument("not an element kind");
-  node& element = row->make(arena_);
-  append(element);
-  open_.push_back({&element, nullptr});
-  return element;
+void tree_builder::open_element(std::int32_t kind) {
+  if (!find_element_kind(kind)) throw std::invalid_argument("not an element kind");
+  append(node::start(kind));
+  open_.push_back(size() - 1);
 }
 
 void tree_builder::close_node() {
-  if (open_.size() > 1) open_.pop_back();
+  if (open_.empty()) return;
+  append(node::end());
+  open_.pop_back();
+}
+
+void tree_builder::dump(console_writer& out) const {
+  dump_line(out, root_, source_);
+  std::int64_t depth = 0;
+  for (std::size_t i = 0; i < size(); ++i) {
+    const node n = (*this)[i];
+    if (n.kind == node_kind::end) {
+      --depth;
+      continue;
+    }
+    out << depth << " : ";
+    dump_line(out, n, source_);
+    if (n.kind != node_kind::text) ++depth;
+  }
 }
 
 }  // namespace tintweave

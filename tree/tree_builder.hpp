@@ -1,19 +1,23 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "console/console_writer.hpp"
 #include "text/wide_string.hpp"
+#include "tree/block_list.hpp"
 #include "tree/node.hpp"
-#include "tree/node_arena.hpp"
 
 namespace tintweave {
 
-// The document tree of one parse and the builder state that grows it: the
-// root, the path of open elements, and the arena that owns every other node.
-// Destroying it frees the arena's blocks in one pass: no recursion, no
-// allocation, whatever the tree's depth or size.
+// The document tree of one parse and the builder state that grows it. The
+// tree is held as its nodes in document order, the way the markup writes it:
+// each element is its start node, its children, then its end node, and an
+// element still open when the parse ends has no end node. Building appends
+// at the back; reading goes from the front. Destroying it frees the blocks
+// of nodes in one pass: no recursion, whatever the tree's depth or size.
 class tree_builder {
  public:
   // `source`: the markup whose stretches the text runs will be.
@@ -26,37 +30,75 @@ class tree_builder {
   void set_source(wide_view source) { source_ = source; }
   wide_view source() const { return source_; }
 
-  // The root: a font_node without colour, never closed.
-  font_node& root() { return root_; }
-  const font_node& root() const { return root_; }
-  // The node that receives new children.
-  node& innermost() const { return *open_.back().element; }
+  // Building.
+  // The root: a font, never closed, that is not one of the nodes. It takes
+  // a colour only from an attribute of an unknown element outside every
+  // other (see innermost), which shows in the dump alone.
+  const node& root() const { return root_; }
+  // The start of the innermost open element, or the root: where a colour
+  // attribute goes. It may already have children.
+  node innermost() const { return open_.empty() ? root_ : (*this)[open_.back()]; }
+  void set_innermost_color(colorref color);
   // Appends a text run, the stretch [offset, offset + length) of source(),
-  // as the last child of innermost().
-  const text_node& add_text(std::size_t offset, std::size_t length);
-  // Makes an element of `kind` (1 to 5) the last child of innermost() and
-  // then the new innermost.
-  node& open_element(std::int32_t kind);
-  // Closes the innermost element; the root is never closed.
+  // as the last child of the innermost open element.
+  void add_text(std::size_t offset, std::size_t length);
+  // Appends the start of an element of `kind` (1 to 5), which becomes the
+  // innermost open element.
+  void open_element(std::int32_t kind);
+  // Ends the innermost open element; the root is never closed.
   void close_node();
-  // Number of open nodes, the root included (at least 1).
-  std::size_t depth() const { return open_.size(); }
+  // Number of open elements, the root included (at least 1).
+  std::size_t depth() const { return open_.size() + 1; }
 
-  // Prints the whole tree: the root's dump at depth 0.
-  void dump(console_writer& out) const { root_.dump(out, 0, source_); }
+  // Reading, once building is done.
+  // The nodes after the root, in document order.
+  std::size_t size() const { return kinds_.size(); }
+  bool empty() const { return kinds_.empty(); }
+  node operator[](std::size_t i) const { return node(kinds_[i], places_[i].first, places_[i].second); }
+  node front() const { return (*this)[0]; }
+  // Takes the first node. Each block of nodes is freed once all of its nodes
+  // are taken, so a reader that takes them as it goes (the renderer) makes
+  // room for what it builds from them.
+  void pop_front() {
+    kinds_.pop_front();
+    places_.pop_front();
+  }
+  // Calls visit(node) for every node in order, taking each as pop_front
+  // does: the same as a loop of front() and pop_front(), in a few
+  // instructions a node, as it reads a block's stretch at a time.
+  template <typename Visit>
+  void take_each(Visit&& visit) {
+    while (!empty()) {
+      const std::size_t count = std::min(kinds_.first_stretch(), places_.first_stretch());
+      const std::uint8_t* kind = &kinds_.front();
+      const place* at = &places_.front();
+      for (std::size_t i = 0; i < count; ++i) visit(node(kind[i], at[i].first, at[i].second));
+      kinds_.pop_front(count);
+      places_.pop_front(count);
+    }
+  }
+
+  // Prints the whole tree: the root's line, then "<depth> : " and the line
+  // of each node, depth 0 for the root's children.
+  void dump(console_writer& out) const;
 
  private:
-  // An open element and its last child so far, where the next child goes.
-  struct open_element_entry {
-    node* element;
-    node* last_child;
+  // A node's two numbers: a text run's offset and length, a font's colour
+  // and whether it has one.
+  struct place {
+    std::uint32_t first;
+    std::uint32_t second;
   };
-  void append(node& child);
+  void append(const node& n);
 
   wide_view source_;
-  font_node root_;
-  node_arena arena_;                      // every node but the root
-  std::vector<open_element_entry> open_;  // bottom entry is the root
+  node root_ = node::start(node_kind::font);
+  // A node is its kind, one byte, and its two numbers, eight bytes, kept
+  // apart as the record keeps its names and texts: nine bytes a node, where
+  // a deep markup makes a node for every few characters.
+  block_list<std::uint8_t> kinds_;
+  block_list<place> places_;
+  std::vector<std::size_t> open_;  // where each open element's start is, innermost last
 };
 
 }  // namespace tintweave

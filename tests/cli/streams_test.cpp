@@ -137,7 +137,7 @@ TEST_F(streams, running_out_of_memory_while_converting_is_one_line) {
   for (int i = 0; i < 2000000; ++i) markup += "<b>x</b>";  // 16 MB
   file("many.txt", markup);
   // Room to read the 16 MB (32 MB as UTF-16), not to convert them.
-  const auto r = shell("echo old >out.rtf; ulimit -v 150000; \"$TW\" -q -o out.rtf many.txt");
+  const auto r = shell("echo old >out.rtf; ulimit -v 100000; \"$TW\" -q -o out.rtf many.txt");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tintweave: out of memory\n");
   EXPECT_TRUE(read_file(dir / "out.rtf") == "old\n") << "the old output is kept";

@@ -114,9 +114,8 @@ TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
   parse_result result;
   HHtmlParser::parse(u"<p k=v>x</p>", result);
   EXPECT_EQ(result.values.size(), 5u);
-  const node* only = result.builder.root().first_child();
-  ASSERT_NE(only, nullptr);
-  EXPECT_EQ(only->next_sibling(), nullptr);
+  ASSERT_EQ(result.builder.size(), 1u);
+  EXPECT_EQ(result.builder[0].kind, node_kind::text);
 }
 
 TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_is_the_same) {
@@ -140,7 +139,7 @@ TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_
     later.build_tree_while_parsing = false;
     HHtmlParser::parse(markup, later);
     const std::size_t matches = later.names.size();
-    EXPECT_EQ(later.builder.root().first_child(), nullptr) << "nothing built while parsing";
+    EXPECT_TRUE(later.builder.empty()) << "nothing built while parsing";
     build_tree_from_record(later);
     EXPECT_TRUE(later.names.empty());
     EXPECT_TRUE(later.values.empty());
@@ -156,16 +155,16 @@ TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_
 TEST(tree_builder_actions, a_val_is_judged_against_the_last_key_of_its_record) {
   parse_result record;
   record.builder.open_element(node_kind::font);
-  const auto& font = static_cast<const font_node&>(record.builder.innermost());
+  const auto font_color = [&record] { return record.builder[0].color(); };
   build_tree(record, match_name::val, u"blue");
-  EXPECT_FALSE(font.color.has_value()) << "no key matched yet";
+  EXPECT_FALSE(font_color().has_value()) << "no key matched yet";
   build_tree(record, match_name::key, u"color");
   build_tree(record, match_name::val, u"blue");
-  ASSERT_TRUE(font.color.has_value());
-  EXPECT_EQ(*font.color, 0x00FF0000u);
+  ASSERT_TRUE(font_color().has_value());
+  EXPECT_EQ(*font_color(), 0x00FF0000u);
   build_tree(record, match_name::key, u"size");
   build_tree(record, match_name::val, u"red");
-  EXPECT_EQ(*font.color, 0x00FF0000u) << "a val after key size must not recolour";
+  EXPECT_EQ(*font_color(), 0x00FF0000u) << "a val after key size must not recolour";
 }
 
 // Keeping the name per record rather than per process changes no result:

@@ -17,12 +17,15 @@ const std::string base = "size 116 mask C800000F effects 0 color 000000 height 2
 struct rendering {
   recording_rich_edit control;
   string_console trace;
-  void run(const tree_builder& tree) { EXPECT_TRUE(render_document(tree, control, trace)); }
-  void run(const hand_tree& hand) { run(hand.tree); }
+  void run(tree_builder& tree) {
+    EXPECT_TRUE(render_document(tree, control, trace));
+    EXPECT_TRUE(tree.empty()) << "the walk takes every node";
+  }
+  void run(hand_tree& hand) { run(hand.tree); }
 };
 
 TEST(render_document, empty_tree_only_resets_the_control) {
-  const tree_builder tree;
+  tree_builder tree;
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.control.calls, (strings{"default " + base, "set_text ''"}));

@@ -20,10 +20,10 @@ TEST(base_char_format, values) {
 }
 
 TEST(apply_tag_format, effects_accumulate_and_mask_stays) {
-  i_node i;
-  u_node u;
-  b_node b;
-  s_node s;
+  const node i = node::start(node_kind::i);
+  const node u = node::start(node_kind::u);
+  const node b = node::start(node_kind::b);
+  const node s = node::start(node_kind::s);
   char_format f = base_char_format();
   EXPECT_TRUE(apply_tag_format(i, f));
   EXPECT_TRUE(apply_tag_format(u, f));
@@ -40,11 +40,11 @@ TEST(apply_tag_format, effects_accumulate_and_mask_stays) {
 }
 
 TEST(apply_tag_format, colour_replaces_and_absent_colour_keeps) {
-  font_node red;
-  red.color = 0x000000FF;
-  font_node green;
-  green.color = 0x00008000;
-  font_node none;
+  node red = node::start(node_kind::font);
+  red.set_color(0x000000FF);
+  node green = node::start(node_kind::font);
+  green.set_color(0x00008000);
+  const node none = node::start(node_kind::font);
   char_format f = base_char_format();
   EXPECT_TRUE(apply_tag_format(red, f));
   EXPECT_EQ(f.crTextColor, 0x000000FFu);
@@ -55,21 +55,14 @@ TEST(apply_tag_format, colour_replaces_and_absent_colour_keeps) {
   EXPECT_TRUE(f == before);
 }
 
-class kind_node final : public node {
- public:
-  explicit kind_node(std::int32_t k) : node(k) {}
-  void dump(console_writer&, std::int32_t, wide_view) const override {}
-};
-
 TEST(apply_tag_format, non_elements_change_nothing) {
-  const text_node text(0, 1);
-  kind_node six(6);
-  kind_node negative(-1);
-  for (const node* n : std::initializer_list<const node*>{&text, &six, &negative}) {
+  node negative = node::start(node_kind::font);
+  negative.kind = -1;
+  for (const node& n : {node::text_run(0, 1), node::end(), negative}) {
     char_format f = base_char_format();
-    EXPECT_FALSE(apply_tag_format(*n, f)) << "kind " << n->kind;
+    EXPECT_FALSE(apply_tag_format(n, f)) << "kind " << n.kind;
     const char_format base = base_char_format();
-    EXPECT_TRUE(f == base) << "kind " << n->kind;
+    EXPECT_TRUE(f == base) << "kind " << n.kind;
   }
 }
 

@@ -21,7 +21,8 @@ class hand_tree {
     return *this;
   }
   hand_tree& open_font(colorref color) {
-    static_cast<font_node&>(tree.open_element(node_kind::font)).color = color;
+    tree.open_element(node_kind::font);
+    tree.set_innermost_color(color);
     return *this;
   }
   hand_tree& close() {

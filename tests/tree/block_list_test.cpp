@@ -1,4 +1,4 @@
-#include "markup/block_list.hpp"
+#include "tree/block_list.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,16 @@ TEST(block_list, keeps_order_across_blocks_while_taken_from_the_front) {
   add(per_block);  // into the block that was emptied part-way, then a new one
   EXPECT_EQ(list.size(), per_block);
   take(per_block);
+  EXPECT_TRUE(list.empty());
+
+  // A stretch ends at its block's end or the list's, whichever comes first.
+  add(per_block);  // from 5 entries into a block to 5 into the next
+  take(per_block - 9);
+  EXPECT_EQ(list.first_stretch(), 4u);
+  list.pop_front(4);
+  EXPECT_EQ(list.front(), next_out += 4);
+  EXPECT_EQ(list.first_stretch(), 5u);
+  list.pop_front(5);
   EXPECT_TRUE(list.empty());
 
   block_list<std::uint32_t> same;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace tintweave {
+
+// A sequence appended at the back and taken from the front, held in blocks of
+// 1 MiB. Growing never copies, and a block is freed as soon as every entry in
+// it has been taken. The blocks are large enough that the allocator maps each
+// one apart and gives it back to the system when it is freed, so a record
+// taken from the front makes room for what is built from it.
+template <typename T>
+class block_list {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  void push_back(const T& value) {
+    if (tail_ == tail_end_) add_block();
+    *tail_++ = value;
+    ++end_;
+  }
+  // Takes the first entry; the list must not be empty.
+  void pop_front() { pop_front(1); }
+  // Takes the first `count` entries, at most first_stretch() of them.
+  void pop_front(std::size_t count) {
+    begin_ += count;
+    head_ += count;
+    if (head_ == head_end_) drop_first_block();
+  }
+  // The number of entries from the first on that lie together in its block,
+  // at least one in a list that is not empty: &front() is their start.
+  std::size_t first_stretch() const { return std::min(static_cast<std::size_t>(head_end_ - head_), end_ - begin_); }
+
+  std::size_t size() const { return end_ - begin_; }
+  bool empty() const { return begin_ == end_; }
+  const T& operator[](std::size_t i) const {
+    const std::size_t at = begin_ + i;
+    return blocks_[at / per_block][at % per_block];
+  }
+  // Entries never move, so a reference stays valid until its entry is taken.
+  T& operator[](std::size_t i) {
+    const std::size_t at = begin_ + i;
+    return blocks_[at / per_block][at % per_block];
+  }
+  const T& front() const { return *head_; }
+  const T& back() const { return (*this)[size() - 1]; }
+
+  friend bool operator==(const block_list& a, const block_list& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!(a[i] == b[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t per_block = (std::size_t{1} << 20) / sizeof(T);
+
+  // Out of line, as they are seldom called: the calls above then stay a few
+  // instructions each, with no registers to save.
+  [[gnu::noinline]] void drop_first_block() {
+    // Freed, and reading goes on in the next, if there is one yet.
+    const std::size_t next = begin_ / per_block;
+    blocks_[next - 1].reset();
+    head_ = next < blocks_.size() ? blocks_[next].get() : nullptr;
+    head_end_ = head_ ? head_ + per_block : nullptr;
+  }
+  [[gnu::noinline]] void add_block() {
+    // Left uninitialised (no zeroing): each entry is written before it is read.
+    blocks_.push_back(std::unique_ptr<T[]>(new T[per_block]));
+    tail_ = blocks_.back().get();
+    tail_end_ = tail_ + per_block;
+    if (!head_) {
+      head_ = tail_;
+      head_end_ = tail_end_;
+    }
+  }
+
+  std::vector<std::unique_ptr<T[]>> blocks_;  // those before begin_'s are freed
+  std::size_t begin_ = 0;                     // entries counted from the first ever appended
+  std::size_t end_ = 0;
+  // The first entry and the end of its block, and where the next entry goes
+  // and the end of the last block: the two ends of the list, so that taking
+  // and appending an entry touch nothing else but the count.
+  T* head_ = nullptr;
+  T* head_end_ = nullptr;
+  T* tail_ = nullptr;
+  T* tail_end_ = nullptr;
+};
+
+}  // namespace tintweave
