@@ -10,9 +10,17 @@
 namespace tintweave::richtext {
 namespace {
 
+constexpr bool is_markup(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
+// Appends `utf8` with the markup characters escaped, what lies between them
+// in one go.
 void append_escaped(std::string& out, std::string_view utf8) {
-  for (const char c : utf8) {
-    switch (c) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const std::size_t start = i;
+    while (i < utf8.size() && !is_markup(utf8[i])) ++i;
+    out.append(utf8, start, i - start);
+    if (i == utf8.size()) break;
+    switch (utf8[i]) {
       case '&':
         out += "&amp;";
         break;
@@ -28,8 +36,6 @@ void append_escaped(std::string& out, std::string_view utf8) {
       case '\'':
         out += "&#39;";
         break;
-      default:
-        out += c;
     }
   }
 }
@@ -141,7 +147,7 @@ std::size_t append_character(std::string& out, wide_view text, std::size_t i, st
 // Whether a unit goes out as it is, needing none of append_character's
 // cases. Surrogates are left to it, which pairs them.
 constexpr bool plain(char16_t c) {
-  if (c < 0x80) return c >= 0x20 && c != 0x7F && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+  if (c < 0x80) return c >= 0x20 && c != 0x7F && !is_markup(static_cast<char>(c));
   return c >= 0xA0 && !is_high_surrogate(c) && !is_low_surrogate(c) && !(c >= 0xFDD0 && c <= 0xFDEF) && c < 0xFFFE;
 }
 
