@@ -10,9 +10,17 @@
 namespace tintweave::richtext {
 namespace {
 
+constexpr bool is_markup(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
+// Appends `utf8` with the markup characters escaped, what lies between them
+// in one go.
 void append_escaped(std::string& out, std::string_view utf8) {
-  for (const char c : utf8) {
-    switch (c) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const std::size_t start = i;
+    while (i < utf8.size() && !is_markup(utf8[i])) ++i;
+    out.append(utf8, start, i - start);
+    if (i == utf8.size()) break;
+    switch (utf8[i]) {
       case '&':
         out += "&amp;";
         break;
@@ -28,8 +36,6 @@ void append_escaped(std::string& out, std::string_view utf8) {
       case '\'':
         out += "&#39;";
         break;
-      default:
-        out += c;
     }
   }
 }
@@ -138,6 +144,22 @@ std::size_t append_character(std::string& out, wide_view text, std::size_t i, st
   return i + w.units - 1;
 }
 
+// Whether a unit goes out as it is, needing none of append_character's
+// cases. Surrogates are left to it, which pairs them.
+constexpr bool plain(char16_t c) {
+  if (c < 0x80) return c >= 0x20 && c != 0x7F && !is_markup(static_cast<char>(c));
+  return c >= 0xA0 && !is_high_surrogate(c) && !is_low_surrogate(c) && !(c >= 0xFDD0 && c <= 0xFDEF) && c < 0xFFFE;
+}
+
+// Writes the plain units from text[i] on (up to `end`) in one go, since
+// most text is plain; returns the position of the first unit that is not.
+std::size_t append_plain(std::string& out, wide_view text, std::size_t i, std::size_t end) {
+  std::size_t stop = i;
+  while (stop < end && plain(text[stop])) ++stop;
+  if (stop > i) append_utf8(out, text.substr(i, stop - i));
+  return stop;
+}
+
 // How a format is named on a span: a class of the page's style sheet, or
 // the whole style for a fragment, which is read without a <head>. The
 // page's many spans go without quotes, which their values do not need; a
@@ -147,9 +169,14 @@ class format_names {
  public:
   explicit format_names(bool inline_styles) : inline_(inline_styles) {}
 
-  // The span's attribute for `f`, as `class="..."` or `style="..."`.
-  std::string attribute(const char_format& f) {
-    std::string out;
+  // The span's attribute for `f`, as `class="..."` or `style="..."`. Runs
+  // and the lines within them repeat a format: the last one is kept.
+  const std::string& attribute(const char_format& f) {
+    if (has_last_ && f == last_format_) return last_attribute_;
+    std::string& out = last_attribute_;
+    out.clear();
+    last_format_ = f;
+    has_last_ = true;
     if (inline_) {
       out += "style=\"";
       append_escaped(out, format_style(f));
@@ -178,6 +205,9 @@ class format_names {
   bool inline_;
   std::unordered_map<std::string, std::size_t> classes_;
   std::vector<const std::string*> order_;
+  bool has_last_ = false;
+  char_format last_format_{};
+  std::string last_attribute_;
 };
 
 bool all_spaces(wide_view text) { return text.find_first_not_of(u' ') == wide_view::npos; }
@@ -216,8 +246,12 @@ class html_body {
         in_japanese = true;
       }
       const auto first = static_cast<std::size_t>(piece.data() - text_.data());
-      for (std::size_t i = first; i < first + piece.size(); ++i) i = unit(i, first + piece.size());
+      const std::size_t end = first + piece.size();
+      for (std::size_t i = append_plain(out_, text_, first, end); i < end; i = append_plain(out_, text_, i + 1, end)) {
+        i = unit(i, end);
+      }
     });
+    ends_with_break_ = run.back() == u'\v' || run.back() == u'\f';
     if (in_japanese) out_ += "</span>";
     for (auto t = std::rbegin(effect_tags); t != std::rend(effect_tags); ++t) {
       if (f.dwEffects & t->bit) out_ += t->close;
@@ -254,13 +288,13 @@ class html_body {
       out_ += block_open_;
       in_block_ = true;
     }
-    std::string attribute = names_.attribute(f);
+    const std::string& attribute = names_.attribute(f);
     if (in_span_ && attribute == span_attribute_) return;
     close_span();
     out_ += "<span ";
     out_ += attribute;
     out_ += '>';
-    span_attribute_ = std::move(attribute);
+    span_attribute_ = attribute;
     in_span_ = true;
   }
 
@@ -272,9 +306,7 @@ class html_body {
   // Writes the character at text_[i] (both halves of a pair); returns the
   // position of its last unit.
   std::size_t unit(std::size_t i, std::size_t end) {
-    const char16_t c = text_[i];
-    ends_with_break_ = c == u'\v' || c == u'\f';
-    switch (c) {
+    switch (text_[i]) {
       case u'\v':
         out_ += "<br>";
         return i;
@@ -319,7 +351,9 @@ std::string write_html(const document& doc, const html_options& options) {
   lines.finish();
 
   if (options.fragment) {
-    std::string out = "<div style=\"";
+    std::string out;
+    out.reserve(body.size() + content_style.size() + 32);
+    out += "<div style=\"";
     out += content_style;
     out += "\">\n";
     out += body;
@@ -334,7 +368,10 @@ std::string write_html(const document& doc, const html_options& options) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>";
   const wide_string title = repair_utf8(options.title);
-  for (std::size_t i = 0; i < title.size(); ++i) i = append_character(out, title, i, title.size());
+  for (std::size_t i = append_plain(out, title, 0, title.size()); i < title.size();
+       i = append_plain(out, title, i + 1, title.size())) {
+    i = append_character(out, title, i, title.size());
+  }
   out += "</title>\n<style>\n.content{";
   out += content_style;
   out += "}\n.content>div{";

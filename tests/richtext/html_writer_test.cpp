@@ -161,6 +161,9 @@ TEST(richtext_html, keeps_spaces_and_tabs_and_writes_one_line_feed_a_break) {
       {u"a\r\n\r\n\r\nb", "[a][<br><br>b]"},
       {u"a\vb\v", "[a<br>b<br>]"},
       {u"a\v\r\nb", "[a<br><br>b]"},
+      {u"a\vb\r\nc", "[a<br>b][c]"},
+      // The edges of the plain stretches the writer copies whole.
+      {u"~\x7F \x1F~&", "[~\xE2\x90\xA1 \xE2\x90\x9F~&amp;]"},
       {u"a\fb", "[a<br style=\"page-break-before:always\">b]"},
       {u"a\u0085b",
        "[a\xEF\xBF\xBD"
