@@ -1,5 +1,7 @@
 #include "tree/tree_builder.hpp"
 
+#include <algorithm>
+
 #include <cassert>
 #include <stdexcept>
 
@@ -24,7 +26,13 @@ void dump_line(console_writer& out, const node& n, wide_view source) {
 
 }  // namespace
 
-tree_builder::tree_builder(wide_view source) : source_(source) {}
+tree_builder::tree_builder(wide_view source) : source_(source) {
+  // Every node but the root's end takes at least a unit of the source, so
+  // blocks of that many seldom fill.
+  const std::size_t nodes = std::max<std::size_t>(source.size() + 2, 4096);
+  kinds_.size_for(nodes);
+  places_.size_for(nodes);
+}
 
 void tree_builder::append(const node& n) {
   // The kind last: a node counts once both lists hold it.

@@ -9,10 +9,15 @@ namespace {
 using tintweave::block_list;
 
 // Entries keep their order and values across block edges while the front
-// is taken and the back grows, also after the list was emptied mid-block.
-TEST(block_list, keeps_order_across_blocks_while_taken_from_the_front) {
-  constexpr std::uint32_t per_block = (1u << 20) / sizeof(std::uint32_t);
+// is taken and the back grows, also after the list was emptied mid-block:
+// in blocks of 1 MiB, and in the small blocks of a list sized for 100
+// entries (128 a block).
+class block_list_sizes : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(block_list_sizes, keep_order_across_blocks_while_taken_from_the_front) {
+  const std::uint32_t per_block = GetParam();
   block_list<std::uint32_t> list;
+  if (per_block == 128) list.size_for(100);
   std::uint32_t next_in = 0;
   std::uint32_t next_out = 0;
   const auto add = [&](std::uint32_t n) {
@@ -54,5 +59,7 @@ TEST(block_list, keeps_order_across_blocks_while_taken_from_the_front) {
   same.push_back(8);
   EXPECT_FALSE(list == same);
 }
+
+INSTANTIATE_TEST_SUITE_P(block_list, block_list_sizes, testing::Values((1u << 20) / sizeof(std::uint32_t), 128u));
 
 }  // namespace
