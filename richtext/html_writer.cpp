@@ -146,10 +146,7 @@ std::size_t append_character(std::string& out, wide_view text, std::size_t i, st
 
 // Whether a unit goes out as it is, needing none of append_character's
 // cases. Surrogates are left to it, which pairs them.
-constexpr bool plain(char16_t c) {
-  if (c < 0x80) return c >= 0x20 && c != 0x7F && !is_markup(static_cast<char>(c));
-  return c >= 0xA0 && !is_high_surrogate(c) && !is_low_surrogate(c) && !(c >= 0xFDD0 && c <= 0xFDEF) && c < 0xFFFE;
-}
+constexpr bool plain(char16_t c) { return detail::written_as_is(c) && !(c < 0x80 && is_markup(static_cast<char>(c))); }
 
 // Writes the plain units from text[i] on (up to `end`) in one go, since
 // most text is plain; returns the position of the first unit that is not.

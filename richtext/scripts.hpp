@@ -57,6 +57,15 @@ struct written_character {
   char16_t stand_in;
 };
 
+// A noncharacter of the Basic Multilingual Plane.
+constexpr bool is_bmp_noncharacter(char16_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE; }
+
+// Whether a unit is written as it is whatever surrounds it: the quick test
+// for plain stretches, with written_at deciding every other unit.
+constexpr bool written_as_is(char16_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && !is_surrogate(c) && !is_bmp_noncharacter(c));
+}
+
 constexpr written_character written_at(wide_view text, std::size_t i) {
   const char16_t c = text[i];
   if (c < 0x20) {
@@ -73,8 +82,7 @@ constexpr written_character written_at(wide_view text, std::size_t i) {
     return {2, noncharacter ? u'\uFFFD' : char16_t{0}};
   }
   const bool lone_low = is_low_surrogate(c) && (i == 0 || !is_high_surrogate(text[i - 1]));
-  const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE;
-  return {1, lone_low || noncharacter ? u'\uFFFD' : char16_t{0}};
+  return {1, lone_low || is_bmp_noncharacter(c) ? u'\uFFFD' : char16_t{0}};
 }
 
 // Windows-1252's characters at 0x80..0x9F; 0 where it has none.
