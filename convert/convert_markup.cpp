@@ -1,6 +1,7 @@
 #include "convert/convert_markup.hpp"
 
 #include "convert/parse_report.hpp"
+#include "markup/markup_scan.hpp"
 #include "markup/tree_actions.hpp"
 #include "render/render_document.hpp"
 
@@ -11,16 +12,20 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   out << "input : " << markup << "\n";
   out.flush();
   parse_result result;
-  // Only the report reads the record. With one, the tree is grown from the
-  // record once the report is written, which frees the record as it goes:
-  // the whole record and the whole tree are never held together.
+  // Only the report reads the record, which the parser makes. With one, the
+  // tree is grown from the record once the report is written, which frees
+  // the record as it goes: the whole record and the whole tree are never
+  // held together. Without one, the hand reading of the same grammar grows
+  // the tree from the same matches, at a fraction of the parser's work.
   const bool reporting = out.enabled();
-  result.record_matches = reporting;
-  result.build_tree_while_parsing = !reporting;
-  const HHtmlParser::parse_info info = HHtmlParser::parse(markup, result);
+  HHtmlParser::parse_info info;
   if (reporting) {
+    result.build_tree_while_parsing = false;
+    info = HHtmlParser::parse(markup, result);
     write_parse_report(out, markup, info, result);
     build_tree_from_record(result);
+  } else {
+    info = scan_into_tree(markup, result);
   }
   if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;

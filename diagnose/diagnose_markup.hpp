@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "diagnose/markup_scan.hpp"
+#include "markup/markup_scan.hpp"
 #include "markup/html_parser.hpp"
 
 namespace tintweave::diagnose {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "diagnose/markup_scan.hpp"
+#include "markup/markup_scan.hpp"
 #include "markup/html_parser.hpp"
 #include "render/rich_edit.hpp"
 #include "richtext/document.hpp"

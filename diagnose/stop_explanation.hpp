@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "diagnose/markup_scan.hpp"
+#include "markup/markup_scan.hpp"
 
 namespace tintweave::diagnose {
 

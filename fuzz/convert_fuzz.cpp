@@ -89,16 +89,17 @@ void check_against_reference(const wide_string& markup, const HHtmlParser::parse
 // The diagnostics' own reading of the grammar finds the same matches at the
 // same places, and stops where the parser stops, with a fault exactly when
 // the text is not matched in full.
-class token_log final : public diagnose::token_sink {
+class token_log final : public token_sink {
  public:
-  void on_token(const diagnose::token& t) override { tokens.push_back(t); }
-  std::vector<diagnose::token> tokens;
+  void on_token(const token& t) override { tokens.push_back(t); }
+  std::vector<token> tokens;
 };
 
 void check_scan(wide_view markup, const HHtmlParser::parse_info& info, const parse_result& result) {
   token_log log;
-  const auto scan = diagnose::scan_markup(markup, &log);
+  const auto scan = scan_markup(markup, &log);
   require(scan.stop == info.stop && scan.hit == info.hit, "the diagnostic reading stops where the parser does");
+  require(scan.deepest == info.deepest, "the diagnostic reading counts the elements the parser tried");
   require(scan.fault.has_value() == !info.full, "a fault is found exactly when the text is not matched in full");
   require(log.tokens.size() == result.names.size(), "the diagnostic reading reports as many matches");
   for (std::size_t i = 0; i < log.tokens.size(); ++i) {
@@ -263,6 +264,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(converted.stop == info.stop && converted.hit == info.hit && converted.full == info.full,
           "the conversion parses as the parser does");
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");
+
+  // Without a report the tree is grown by the hand reading: the same outcome and the same document.
+  richtext::document quiet_doc;
+  null_console nothing;
+  const auto quiet = convert_markup(markup, quiet_doc, nothing);
+  require(quiet.stop == info.stop && quiet.hit == info.hit && quiet.full == info.full &&
+              quiet.length == info.length && quiet.deepest == info.deepest,
+          "the quiet conversion parses as the parser does");
+  require(richtext::write_rtf(quiet_doc) == richtext::write_rtf(doc), "the quiet conversion renders the same document");
 
   check_diagnostics(markup, info, result.builder);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The character classes of the markup grammar, read by the grammar
-// (html_grammar.hpp) and by the diagnostic scanner (diagnose/markup_scan),
+// (html_grammar.hpp) and by its hand reading (markup_scan.hpp),
 // which must agree on every character.
 
 namespace tintweave {

@@ -1,7 +1,9 @@
-// Converts shallow markup 1,000 times through the C interface, then deep
-// markup twice: run under strace by count_clones.cmake, which expects no
-// clone during the shallow conversions and one, the library's parser thread,
-// during the deep ones. A getppid call marks the end of each part (what a
+// Converts shallow markup 1,000 times through the C interface, and deep
+// markup twice without a report, then deep markup twice with one: run under
+// strace by count_clones.cmake, which expects no clone in the first part
+// (the parser runs on the caller's thread, and without a report the tree is
+// read by hand with no recursion at all) and one, the library's parser
+// thread, in the second. A getppid call marks the end of each part (what a
 // sanitizer's runtime does after them is not counted).
 #include <unistd.h>
 
@@ -21,12 +23,14 @@ std::string nested(int levels) {
   return open + "x" + close;
 }
 
-bool convert(const std::string& markup) {
+void ignore(void*, const char*, size_t) {}
+
+bool convert(const std::string& markup, tw_write_fn report = nullptr) {
   char* output = nullptr;
   size_t size = 0;
   tw_outcome outcome{};
   const tw_status status =
-      tw_convert_utf8(markup.data(), markup.size(), TW_FORMAT_RTF, nullptr, nullptr, &output, &size, &outcome);
+      tw_convert_utf8(markup.data(), markup.size(), TW_FORMAT_RTF, report, nullptr, &output, &size, &outcome);
   tw_free(output);
   return status == TW_OK && outcome.full != 0;
 }
@@ -40,9 +44,12 @@ int main() {
   for (int i = 0; i < 1000; ++i) {
     if (!convert(shallow[i % 3])) return 1;
   }
-  getppid();
   for (int i = 0; i < 2; ++i) {
     if (!convert(nested(5000))) return 1;
+  }
+  getppid();
+  for (int i = 0; i < 2; ++i) {
+    if (!convert(nested(5000), ignore)) return 1;
   }
   getppid();
   return 0;

@@ -1,7 +1,8 @@
 # cmake -DPROGRAM=path -DSTRACE=path -P count_clones.cmake: runs PROGRAM
 # (clone_count.cpp) under strace and fails unless it made no thread before its
-# first getppid call (the shallow conversions) and one between the first and
-# the second (the parser thread, for the deep ones).
+# first getppid call (the shallow conversions, and the deep ones without a
+# report) and one between the first and the second (the parser thread, for
+# the deep ones with a report).
 if(NOT STRACE)
   message(STATUS "strace not found: clone calls not counted")
   return()
@@ -24,7 +25,7 @@ list(SUBLIST rest 0 ${second} deep)
 list(LENGTH shallow shallow_clones)
 list(LENGTH deep deep_clones)
 if(first EQUAL -1 OR second EQUAL -1 OR NOT shallow_clones EQUAL 0 OR NOT deep_clones EQUAL 1)
-  message(FATAL_ERROR "${shallow_clones} clone calls for shallow markup (0 expected), "
-                      "${deep_clones} for deep (1 expected):\n${trace}")
+  message(FATAL_ERROR "${shallow_clones} clone calls for shallow markup and deep without a report (0 expected), "
+                      "${deep_clones} for deep with a report (1 expected):\n${trace}")
 endif()
 message(STATUS "one clone, for the parser thread")

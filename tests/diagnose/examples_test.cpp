@@ -43,14 +43,14 @@ TEST_P(lint_examples, notes) { EXPECT_EQ(diagnostics_for(GetParam().markup, true
 // The golden table is the list of reasons: each one has its example there
 // (but for the nesting limit, whose markup is too long for one line: see scan_test.cpp).
 TEST(stop_examples_file, shows_every_reason) {
-  std::set<diagnose::stop_reason> shown;
+  std::set<stop_reason> shown;
   for (const auto& e : load("stop_examples.txt")) {
-    const auto scan = diagnose::scan_markup(tintweave::testing::w(e.markup));
+    const auto scan = scan_markup(tintweave::testing::w(e.markup));
     if (scan.fault) shown.insert(scan.fault->reason);
   }
-  for (auto r = diagnose::stop_reason::empty_text; r <= diagnose::last_stop_reason;
-       r = static_cast<diagnose::stop_reason>(static_cast<int>(r) + 1)) {
-    if (r == diagnose::stop_reason::nesting_too_deep) continue;
+  for (auto r = stop_reason::empty_text; r <= last_stop_reason;
+       r = static_cast<stop_reason>(static_cast<int>(r) + 1)) {
+    if (r == stop_reason::nesting_too_deep) continue;
     EXPECT_TRUE(shown.count(r)) << "no example for reason " << static_cast<int>(r);
   }
 }

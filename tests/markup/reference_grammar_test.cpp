@@ -1,10 +1,12 @@
 // The grammar and its rule-by-rule reference give the same outcome, the same
-// named matches and the same tree on many texts.
+// named matches and the same tree on many texts; the hand reading that
+// grows the tree when no report is printed gives the same outcome and tree.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "markup/html_grammar.hpp"
+#include "markup/markup_scan.hpp"
 #include "tests/support/reference_grammar.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -18,18 +20,32 @@ struct outcome {
   bool hit;
   bool full;
   std::ptrdiff_t length;
+  int deepest;
   tintweave::testing::match_list matches;
   std::string tree;
   bool operator==(const outcome&) const = default;
 };
 
+std::string dump_of(const parse_result& result) {
+  tintweave::string_console dump;
+  result.builder.dump(dump);
+  return dump.text;
+}
+
 template <typename Grammar>
 outcome run(const wide_string& text) {
   parse_result result;
   const parse_info info = match_with<Grammar>(text, result);
-  tintweave::string_console dump;
-  result.builder.dump(dump);
-  return {info.stop, info.hit, info.full, info.length, tintweave::testing::matches_of(result), dump.text};
+  return {info.stop, info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(result),
+          dump_of(result)};
+}
+
+// The hand reading records nothing: its matches are held to the parser's
+// by the fuzz target's check of the diagnostic reading, which is the same walk.
+outcome scanned(const wide_string& text) {
+  parse_result result;
+  const parse_info info = tintweave::scan_into_tree(text, result);
+  return {info.stop, info.hit, info.full, info.length, info.deepest, {}, dump_of(result)};
 }
 
 TEST(reference_grammar, same_outcome_on_random_texts) {
@@ -44,7 +60,10 @@ TEST(reference_grammar, same_outcome_on_random_texts) {
   for (int n = 0; n < 20000; ++n) {
     wide_string text;
     for (int k = length(rng); k > 0; --k) text += pieces[pick(rng)];
-    ASSERT_EQ(run<html_parser>(text), run<reference_parser>(text)) << "text: " << tintweave::testing::u8(text);
+    outcome parsed = run<html_parser>(text);
+    ASSERT_EQ(parsed, run<reference_parser>(text)) << "text: " << tintweave::testing::u8(text);
+    parsed.matches.clear();
+    ASSERT_EQ(scanned(text), parsed) << "by hand, text: " << tintweave::testing::u8(text);
   }
 }
 

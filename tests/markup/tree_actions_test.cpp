@@ -9,6 +9,7 @@
 
 #include "convert/sample_document.hpp"
 #include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 #include "markup/tree_actions.hpp"
 #include "tests/support/test_text.hpp"
 #include "text/utf.hpp"
@@ -27,6 +28,15 @@ std::string tree_of(const wide_string& markup) {
   return out.text;
 }
 
+// The same, grown by the hand reading a conversion without a report uses.
+std::string scanned_tree_of(const wide_string& markup) {
+  parse_result result;
+  scan_into_tree(markup, result);
+  string_console out;
+  result.builder.dump(out);
+  return out.text;
+}
+
 struct tree_case {
   const char* name;
   const char* markup;
@@ -37,7 +47,10 @@ void PrintTo(const tree_case& c, std::ostream* os) { *os << c.name; }
 
 class tree_cases : public ::testing::TestWithParam<tree_case> {};
 
-TEST_P(tree_cases, builds_tree) { EXPECT_EQ(tree_of(w(GetParam().markup)), GetParam().tree) << GetParam().name; }
+TEST_P(tree_cases, builds_tree) {
+  EXPECT_EQ(tree_of(w(GetParam().markup)), GetParam().tree) << GetParam().name;
+  EXPECT_EQ(scanned_tree_of(w(GetParam().markup)), GetParam().tree) << GetParam().name << ", by hand";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     builder, tree_cases,

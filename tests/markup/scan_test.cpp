@@ -1,7 +1,7 @@
-// The diagnostics' reading of the grammar at the nesting limit. That it
+// The hand reading of the grammar at the nesting limit. That it
 // reports the parser's matches at the parser's places and stops where the
 // parser stops is checked on every fuzz input and on the saved corpus.
-#include "diagnose/markup_scan.hpp"
+#include "markup/markup_scan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 namespace {
 
 using namespace tintweave;
-using namespace tintweave::diagnose;
 
 wide_string nested(int depth, bool closed) {
   wide_string text;

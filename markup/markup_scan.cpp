@@ -1,11 +1,12 @@
-#include "diagnose/markup_scan.hpp"
+#include "markup/markup_scan.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "markup/char_classes.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/tree_actions.hpp"
 
-namespace tintweave::diagnose {
+namespace tintweave {
 namespace {
 
 struct open_element {
@@ -13,14 +14,17 @@ struct open_element {
   span name;
 };
 
+// Sink is token_sink, or a final class whose calls need no table.
+template <typename Sink>
 class scanner {
  public:
-  scanner(wide_view text, token_sink* sink) : text_(text), sink_(sink) {}
+  scanner(wide_view text, Sink* sink) : text_(text), sink_(sink) {}
 
   scan_result run() {
     std::size_t items = 0;
     std::size_t item = 0;
     while (!fault_) {
+      attempt();
       item = pos_;
       if (at_end()) {
         if (items == 0) fail(stop_reason::empty_text, 0);
@@ -31,10 +35,10 @@ class scanner {
         break;
       }
       if (peek() == u'<' && !element()) break;
-      run_of(is_text_char, match_name::bare_element);  // also directly after an element
+      run_of<is_text_char>(match_name::bare_element);  // also directly after an element
       ++items;
     }
-    scan_result result{pos_, items > 0, fault_, last_mismatch_};
+    scan_result result{pos_, items > 0, deepest_, fault_, last_mismatch_};
     // A failed first item leaves the grammar one character in.
     if (fault_) result.stop = items > 0 ? item : (text_.empty() ? 0 : 1);
     return result;
@@ -47,12 +51,26 @@ class scanner {
     return pos_ + ahead < text_.size() && text_[pos_ + ahead] == c;
   }
 
-  // The longest run of `in_class` from pos_, reported as `kind` when not empty.
-  std::size_t run_of(bool (*in_class)(char16_t), std::optional<match_name> kind) {
+  // The longest run of `InClass` from pos_, reported as `kind` when not empty.
+  template <bool (*InClass)(char16_t)>
+  std::size_t run_of(match_name kind) {
     const std::size_t start = pos_;
-    while (!at_end() && in_class(peek())) ++pos_;
-    if (pos_ > start && kind && sink_) sink_->on_token({*kind, start, pos_ - start});
-    return pos_ - start;
+    const char16_t* const first = text_.data() + start;
+    const char16_t* const last = text_.data() + text_.size();
+    const char16_t* p = first;
+    while (p != last && InClass(*p)) ++p;
+    const auto length = static_cast<std::size_t>(p - first);
+    pos_ = start + length;
+    if (length != 0 && sink_) sink_->on_token({kind, start, length});
+    return length;
+  }
+
+  // The parser tries an element at every item of the text and after every
+  // content of a body, counting it as entered unless the limit is reached.
+  void attempt() {
+    if (stack_.size() < static_cast<std::size_t>(HHtmlParser::max_nesting_depth)) {
+      deepest_ = std::max(deepest_, static_cast<int>(stack_.size()) + 1);
+    }
   }
 
   bool fail(stop_reason reason, std::size_t offset, span key = {}) {
@@ -71,7 +89,8 @@ class scanner {
   bool element() {
     if (!start_tag()) return false;
     for (;;) {
-      run_of(is_tag_char, match_name::content);
+      run_of<is_tag_char>(match_name::content);
+      attempt();
       if (peek_is(u'<') && !peek_is(u'/', 1)) {
         if (!start_tag()) return false;
         continue;
@@ -89,7 +108,7 @@ class scanner {
       return fail(stop_reason::nesting_too_deep, pos_);
     }
     ++pos_;  // '<'
-    name_.length = run_of(is_name_char, match_name::tag_begin);
+    name_.length = run_of<is_name_char>(match_name::tag_begin);
     if (name_.length == 0) return fail_tag_name();
     stack_.push_back({tag_, name_});
     while (!at_end() && is_markup_space(peek())) {
@@ -125,7 +144,7 @@ class scanner {
   // grammar backs up to that character and then needs '>' there, so the
   // start tag fails with the attribute's reason.
   bool attribute() {
-    const span key{pos_, run_of(is_key_char, match_name::key)};
+    const span key{pos_, run_of<is_key_char>(match_name::key)};
     if (key.length == 0) {
       if (at_end()) return fail(stop_reason::text_ends_in_start_tag, pos_, key);
       return fail(peek() == u'=' ? stop_reason::attribute_without_name : stop_reason::space_before_gt, key.offset - 1,
@@ -142,19 +161,19 @@ class scanner {
     if (peek_is(u'"')) {
       const std::size_t quote = pos_;
       ++pos_;
-      if (run_of(is_quoted_char, match_name::val) > 0 && peek_is(u'"')) {
+      if (run_of<is_quoted_char>(match_name::val) > 0 && peek_is(u'"')) {
         ++pos_;
-        run_of(is_name_char, match_name::val);  // an unquoted value glued to the quoted one
+        run_of<is_name_char>(match_name::val);  // an unquoted value glued to the quoted one
         return true;
       }
       // The quoted form failed: the value is read again, quotation mark and
       // all, as an unquoted one. An empty "" is closed; any other was left open.
       if (pos_ != quote + 1 || !peek_is(u'"')) open_quote_ = quote;
       pos_ = quote;
-      run_of(is_name_char, match_name::val);
+      run_of<is_name_char>(match_name::val);
       return true;
     }
-    if (run_of(is_name_char, match_name::val) > 0) return true;
+    if (run_of<is_name_char>(match_name::val) > 0) return true;
     return fail(at_end() ? stop_reason::text_ends_in_start_tag : stop_reason::missing_value, pos_, key);
   }
 
@@ -166,7 +185,7 @@ class scanner {
     tag_ = pos_;
     open_quote_.reset();
     pos_ += 2;  // "</"
-    name_ = {pos_, run_of(is_tag_char, match_name::tag_end)};
+    name_ = {pos_, run_of<is_tag_char>(match_name::tag_end)};
     if (at_end()) return fail(stop_reason::text_ends_in_end_tag, pos_);
     if (name_.length == 0) return fail(stop_reason::end_tag_without_name, pos_);
     if (peek() == u'<') return fail(stop_reason::lt_in_end_tag, pos_);
@@ -181,7 +200,7 @@ class scanner {
   }
 
   wide_view text_;
-  token_sink* sink_;
+  Sink* sink_;
   std::size_t pos_ = 0;
   std::vector<open_element> stack_;
   std::optional<scan_fault> fault_;
@@ -190,10 +209,31 @@ class scanner {
   std::size_t tag_ = 0;
   span name_{0, 0};
   std::optional<std::size_t> open_quote_;
+  int deepest_ = 0;
+};
+
+// Hands each match to the tree actions, as the parser's recorder does.
+class tree_sink final : public token_sink {
+ public:
+  explicit tree_sink(parse_result& result) : result_(result) {}
+  void on_token(const token& t) override {
+    build_tree(result_, t.kind, wide_view(result_.builder.source().data() + t.offset, t.length));
+  }
+
+ private:
+  parse_result& result_;
 };
 
 }  // namespace
 
-scan_result scan_markup(wide_view text, token_sink* sink) { return scanner(text, sink).run(); }
+scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token_sink>(text, sink).run(); }
 
-}  // namespace tintweave::diagnose
+HHtmlParser::parse_info scan_into_tree(wide_view text, parse_result& result) {
+  result.set_markup(text);
+  tree_sink sink(result);
+  const scan_result scan = scanner<tree_sink>(text, &sink).run();
+  const bool full = !scan.fault;
+  return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
+}
+
+}  // namespace tintweave

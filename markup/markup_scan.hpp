@@ -1,21 +1,25 @@
 #pragma once
 
-// A second reading of the markup, for diagnostics: the same grammar as
-// markup/html_parser, walked by hand in one pass with an explicit stack, so
-// that every named match comes with its place in the text and a text that
-// is not matched in full comes with the reason why. The grammar never tries
-// an alternative once an element has begun (a nested element that fails
-// fails every element around it), so the first place the walk cannot go on
-// is the one fault that ended matching.
+// A second reading of the markup: the same grammar as html_parser, walked
+// by hand in one pass with an explicit stack, so that every named match
+// comes with its place in the text and a text that is not matched in full
+// comes with the reason why. The grammar never tries an alternative once an
+// element has begun (a nested element that fails fails every element around
+// it), so the first place the walk cannot go on is the one fault that ended
+// matching. The diagnostics read the reasons; a conversion without a report
+// grows its tree from the matches (scan_into_tree), which are the parser's
+// own, in its order (the fuzz target holds the two together).
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "markup/html_parser.hpp"
 #include "markup/match_names.hpp"
+#include "markup/parse_result.hpp"
 #include "text/wide_string.hpp"
 
-namespace tintweave::diagnose {
+namespace tintweave {
 
 // One named match: where its text stands in the markup, in UTF-16 units.
 struct token {
@@ -90,6 +94,7 @@ struct mismatched_end {
 struct scan_result {
   std::size_t stop;  // as the parser's parse_info::stop
   bool hit;
+  int deepest;  // as parse_info::deepest
   std::optional<scan_fault> fault;  // none when the text is matched in full
   // The last mismatched pairing before the fault, if any.
   std::optional<mismatched_end> last_mismatch;
@@ -99,4 +104,10 @@ struct scan_result {
 // Linear in the text; the stack holds at most max_nesting_depth elements.
 scan_result scan_markup(wide_view text, token_sink* sink = nullptr);
 
-}  // namespace tintweave::diagnose
+// What HHtmlParser::parse gives without its record (record_matches false):
+// the outcome, and the tree grown by the tree actions from each match in
+// turn. `result` is bound to `text`. Nothing nests on the call stack, so any
+// thread will do.
+HHtmlParser::parse_info scan_into_tree(wide_view text, parse_result& result);
+
+}  // namespace tintweave
