@@ -26,9 +26,13 @@ void dump_line(console_writer& out, const node& n, wide_view source) {
 
 }  // namespace
 
-tree_builder::tree_builder(wide_view source) : source_(source) {
+tree_builder::tree_builder(wide_view source) { set_source(source); }
+
+void tree_builder::set_source(wide_view source) {
+  source_ = source;
   // Every node but the root's end takes at least a unit of the source, so
-  // blocks of that many seldom fill.
+  // blocks of that many seldom fill; a large source takes the largest, which
+  // go back to the system as they are freed.
   const std::size_t nodes = std::max<std::size_t>(source.size() + 2, 4096);
   kinds_.size_for(nodes);
   places_.size_for(nodes);

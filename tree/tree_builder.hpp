@@ -26,8 +26,9 @@ class tree_builder {
   tree_builder& operator=(const tree_builder&) = delete;
 
   // The markup that text runs point into (at most 2^32 - 1 units); it must
-  // outlive the tree. Set it before the first add_text.
-  void set_source(wide_view source) { source_ = source; }
+  // outlive the tree. Set it before the first add_text: the nodes' blocks
+  // are sized from it then.
+  void set_source(wide_view source);
   wide_view source() const { return source_; }
 
   // Building.
