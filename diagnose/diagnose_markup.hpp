@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "markup/markup_scan.hpp"
 #include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 
 namespace tintweave::diagnose {
 

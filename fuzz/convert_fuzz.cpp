@@ -269,8 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   richtext::document quiet_doc;
   null_console nothing;
   const auto quiet = convert_markup(markup, quiet_doc, nothing);
-  require(quiet.stop == info.stop && quiet.hit == info.hit && quiet.full == info.full &&
-              quiet.length == info.length && quiet.deepest == info.deepest,
+  require(quiet.stop == info.stop && quiet.hit == info.hit && quiet.full == info.full && quiet.length == info.length &&
+              quiet.deepest == info.deepest,
           "the quiet conversion parses as the parser does");
   require(richtext::write_rtf(quiet_doc) == richtext::write_rtf(doc), "the quiet conversion renders the same document");
 

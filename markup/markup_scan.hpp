@@ -94,7 +94,7 @@ struct mismatched_end {
 struct scan_result {
   std::size_t stop;  // as the parser's parse_info::stop
   bool hit;
-  int deepest;  // as parse_info::deepest
+  int deepest;                      // as parse_info::deepest
   std::optional<scan_fault> fault;  // none when the text is matched in full
   // The last mismatched pairing before the fault, if any.
   std::optional<mismatched_end> last_mismatch;

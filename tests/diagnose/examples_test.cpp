@@ -48,8 +48,7 @@ TEST(stop_examples_file, shows_every_reason) {
     const auto scan = scan_markup(tintweave::testing::w(e.markup));
     if (scan.fault) shown.insert(scan.fault->reason);
   }
-  for (auto r = stop_reason::empty_text; r <= last_stop_reason;
-       r = static_cast<stop_reason>(static_cast<int>(r) + 1)) {
+  for (auto r = stop_reason::empty_text; r <= last_stop_reason; r = static_cast<stop_reason>(static_cast<int>(r) + 1)) {
     if (r == stop_reason::nesting_too_deep) continue;
     EXPECT_TRUE(shown.count(r)) << "no example for reason " << static_cast<int>(r);
   }

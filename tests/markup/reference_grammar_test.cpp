@@ -36,7 +36,7 @@ template <typename Grammar>
 outcome run(const wide_string& text) {
   parse_result result;
   const parse_info info = match_with<Grammar>(text, result);
-  return {info.stop, info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(result),
+  return {info.stop,      info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(result),
           dump_of(result)};
 }
 
