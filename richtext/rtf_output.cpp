@@ -12,6 +12,71 @@
 
 namespace tintweave::richtext::detail {
 
+// The two below are inlined into the text loop, where they run once a unit
+// or a stretch: calling them took 4 to 6 % of a conversion's instructions.
+
+// \uN and the fallback byte. The fallback is written in hex: some readers
+// take a bare '?' for the control word's delimiter and then skip the
+// character after it. Text repeats its characters, so each unit's \uN\'
+// is formatted once and copied after; the byte depends on the font.
+[[gnu::always_inline]] inline char* rtf_output::unicode(char* p, char16_t c, bool& open) {
+  const unicode_prefix& prefix = unicode_prefixes_->entries[c];
+  const bool made = ((unicode_prefixes_->made[c / 64] >> (c % 64)) & 1) != 0;
+  if (!made) [[unlikely]] {
+    make_prefix(c);
+  }
+  // Copied whole, a copy of fixed size: the room for a unit holds it.
+  std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
+  p += prefix.size;
+  static constexpr char digits[] = "0123456789abcdef";
+  const unsigned char fallback = rtf_fallback_byte(c, windows_1252_);
+  *p++ = digits[fallback >> 4];
+  *p++ = digits[fallback & 0xF];
+  open = false;
+  return p;
+}
+
+// Out of line: each unit is formatted once.
+void rtf_output::make_prefix(char16_t c) {
+  unicode_prefixes_->made[c / 64] |= std::uint64_t{1} << (c % 64);
+  unicode_prefix& prefix = unicode_prefixes_->entries[c];
+  prefix = {};  // all of it, since all of it is copied
+  char* q = prefix.bytes;
+  *q++ = '\\';
+  *q++ = 'u';
+  q = std::to_chars(q, q + 6, static_cast<std::int16_t>(c)).ptr;
+  *q++ = '\\';
+  *q++ = '\'';
+  prefix.size = static_cast<unsigned char>(q - prefix.bytes);
+}
+
+// Copies the plain units that `from` (n units) starts with to `p` as
+// bytes, and returns how many. Eight at a time where SSE2 is there: the
+// eight bytes are stored whole, which the room for the units after the
+// first special one holds.
+[[gnu::always_inline]] inline std::size_t rtf_output::copy_plain(const char16_t* from, std::size_t n, char*& p) {
+  std::size_t k = 0;
+#ifdef __SSE2__
+  for (; n - k >= 8; k += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    // Signed units: below 0x20 takes the controls and every unit from 0x8000.
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')), _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+      const std::size_t kept = static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+      p += kept;
+      return k + kept;
+    }
+    p += 8;
+  }
+#endif
+  for (; k < n && plain(from[k]); ++k) *p++ = static_cast<char>(from[k]);
+  return k;
+}
+
 std::size_t rtf_output::script_piece(wide_view text, std::size_t i, bool japanese) {
   bool ended = false;
   while (i < text.size() && !ended) {
@@ -95,62 +160,6 @@ char* rtf_output::character(char* p, char16_t c, bool& open) {
   // them, an older one shows the '?', and none meets a raw byte it may
   // take for the end of the file.
   return unicode(p, c, open);
-}
-
-// \uN and the fallback byte. The fallback is written in hex: some readers
-// take a bare '?' for the control word's delimiter and then skip the
-// character after it. Text repeats its characters, so each unit's \uN\'
-// is formatted once and copied after; the byte depends on the font.
-char* rtf_output::unicode(char* p, char16_t c, bool& open) {
-  unicode_prefix& prefix = unicode_prefixes_->entries[c];
-  std::uint64_t& made = unicode_prefixes_->made[c / 64];
-  if (((made >> (c % 64)) & 1) == 0) [[unlikely]] {
-    made |= std::uint64_t{1} << (c % 64);
-    prefix = {};  // all of it, since all of it is copied
-    char* q = prefix.bytes;
-    *q++ = '\\';
-    *q++ = 'u';
-    q = std::to_chars(q, q + 6, static_cast<std::int16_t>(c)).ptr;
-    *q++ = '\\';
-    *q++ = '\'';
-    prefix.size = static_cast<unsigned char>(q - prefix.bytes);
-  }
-  // Copied whole, a copy of fixed size: the room for a unit holds it.
-  std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
-  p += prefix.size;
-  static constexpr char digits[] = "0123456789abcdef";
-  const unsigned char fallback = rtf_fallback_byte(c, windows_1252_);
-  *p++ = digits[fallback >> 4];
-  *p++ = digits[fallback & 0xF];
-  open = false;
-  return p;
-}
-
-// Copies the plain units that `from` (n units) starts with to `p` as
-// bytes, and returns how many. Eight at a time where SSE2 is there: the
-// eight bytes are stored whole, which the room for the units after the
-// first special one holds.
-std::size_t rtf_output::copy_plain(const char16_t* from, std::size_t n, char*& p) {
-  std::size_t k = 0;
-#ifdef __SSE2__
-  for (; n - k >= 8; k += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-    // Signed units: below 0x20 takes the controls and every unit from 0x8000.
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E))),
-        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\\')),
-                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('{')), _mm_cmpeq_epi16(v, _mm_set1_epi16('}')))));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
-      const std::size_t kept = static_cast<std::size_t>(std::countr_zero(mask)) / 2;
-      p += kept;
-      return k + kept;
-    }
-    p += 8;
-  }
-#endif
-  for (; k < n && plain(from[k]); ++k) *p++ = static_cast<char>(from[k]);
-  return k;
 }
 
 }  // namespace tintweave::richtext::detail

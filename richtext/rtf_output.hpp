@@ -108,6 +108,7 @@ class rtf_output {
   char* body_unit(char* p, char16_t c, bool& open);
   char* character(char* p, char16_t c, bool& open);
   char* unicode(char* p, char16_t c, bool& open);
+  [[gnu::noinline]] void make_prefix(char16_t c);
   static std::size_t copy_plain(const char16_t* from, std::size_t n, char*& p);
 
   struct unicode_prefix {
