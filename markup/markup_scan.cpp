@@ -1,13 +1,76 @@
 #include "markup/markup_scan.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "markup/char_classes.hpp"
 #include "markup/tree_actions.hpp"
 
 namespace tintweave {
 namespace {
+
+// The ASCII units outside a class, read off the class itself: where there
+// are at most three, a run of it is scanned eight units at a time.
+template <bool (*InClass)(char16_t)>
+struct ascii_stops {
+  static constexpr auto find() {
+    std::array<char16_t, 3> units{};
+    int count = 0;
+    for (char16_t c = 0; c < 0x80; ++c) {
+      if (InClass(c)) continue;
+      if (count < 3) units[static_cast<std::size_t>(count)] = c;
+      ++count;
+    }
+    return std::pair{units, count};
+  }
+  static constexpr std::array<char16_t, 3> units = find().first;
+  static constexpr int count = find().second;
+};
+
+// The end of the run of `InClass` that begins at `p`.
+template <bool (*InClass)(char16_t)>
+const char16_t* end_of_run(const char16_t* p, const char16_t* const last) {
+#ifdef __SSE2__
+  if constexpr (ascii_stops<InClass>::count > 0 && ascii_stops<InClass>::count <= 3) {
+    // A class with fewer stops repeats its first: the same test.
+    constexpr auto& stops = ascii_stops<InClass>::units;
+    constexpr int n = ascii_stops<InClass>::count;
+    const __m128i s0 = _mm_set1_epi16(static_cast<short>(stops[0]));
+    const __m128i s1 = _mm_set1_epi16(static_cast<short>(stops[n > 1 ? 1 : 0]));
+    const __m128i s2 = _mm_set1_epi16(static_cast<short>(stops[n > 2 ? 2 : 0]));
+    const __m128i beyond_ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (last - p >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyond_ascii), zero);
+      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1)),
+                                        _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_andnot_si128(ascii, beyond_ascii)));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+      if (mask == 0) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(mask) / 2;
+      // A stop, or a unit beyond ASCII, which the class judges one at a
+      // time as long as such units follow.
+      if (*p < 0x80) return p;
+      while (p != last && *p >= 0x80) {
+        if (!InClass(*p)) return p;
+        ++p;
+      }
+    }
+  }
+#endif
+  while (p != last && InClass(*p)) ++p;
+  return p;
+}
 
 struct open_element {
   std::size_t offset;  // its '<'
@@ -57,9 +120,7 @@ class scanner {
     const std::size_t start = pos_;
     const char16_t* const first = text_.data() + start;
     const char16_t* const last = text_.data() + text_.size();
-    const char16_t* p = first;
-    while (p != last && InClass(*p)) ++p;
-    const auto length = static_cast<std::size_t>(p - first);
+    const auto length = static_cast<std::size_t>(end_of_run<InClass>(first, last) - first);
     pos_ = start + length;
     if (length != 0 && sink_) sink_->on_token({kind, start, length});
     return length;

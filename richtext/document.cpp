@@ -1,15 +1,41 @@
 #include "richtext/document.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tintweave::richtext {
 namespace {
 
 constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
 constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
+
+// The first CR or LF of text[from, n), or n.
+std::size_t next_break(wide_view text, std::size_t from) {
+  const std::size_t n = text.size();
+  std::size_t at = from;
+#ifdef __SSE2__
+  // Eight units at a time: lines run long.
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  for (; n - at >= 8; at += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))))) {
+      return at + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+    }
+  }
+#endif
+  // Most units lie above both breaks: one test each.
+  while (at < n && (text[at] > u'\r' || (text[at] != u'\r' && text[at] != u'\n'))) ++at;
+  return at;
+}
 
 // Appends `text` as the control stores it: each CR LF pair, lone CR and
 // lone LF becomes one u'\r'.
@@ -18,9 +44,7 @@ void append_stored(wide_string& out, wide_view text) {
   std::size_t i = 0;
   while (i < n) {
     // Copy the stretch up to the next line break at once.
-    std::size_t stop = i;
-    // Most units lie above both breaks: one test each.
-    while (stop < n && (text[stop] > u'\r' || (text[stop] != u'\r' && text[stop] != u'\n'))) ++stop;
+    const std::size_t stop = next_break(text, i);
     out.append(text.substr(i, stop - i));
     if (stop == n) break;
     out.push_back(u'\r');

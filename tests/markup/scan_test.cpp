@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "markup/html_parser.hpp"
+#include "tests/support/test_text.hpp"
 
 namespace {
 
@@ -48,6 +49,52 @@ TEST(scan_markup, unclosed_elements_name_the_innermost_and_count_the_rest) {
   EXPECT_EQ(scan.fault->open_elements, 2u);
   EXPECT_EQ(scan.stop, 1u);
   EXPECT_TRUE(scan.hit);
+}
+
+// The (name, text) pairs of the reading, as the parser's record gives them.
+class token_log final : public token_sink {
+ public:
+  explicit token_log(wide_view text) : text_(text) {}
+  void on_token(const token& t) override {
+    matches.emplace_back(tintweave::testing::u8(text_of(t.kind)),
+                         tintweave::testing::u8(text_.substr(t.offset, t.length)));
+  }
+  tintweave::testing::match_list matches;
+
+ private:
+  wide_view text_;
+};
+
+// Runs are read several units at a time: wherever a run's end falls, before
+// or after units beyond ASCII, it ends where the parser's does, in every
+// class (top-level text, element text, names, keys, values).
+TEST(scan_markup, runs_end_where_the_parser_ends_them_at_every_place) {
+  const wide_view fillers[] = {u"abcdefghijklmnopqrst", u"\u8D64\u3044\u5B57abc\u3044\u5B57def\u8D64ghijk\u8D64l",
+                               u"a\U0001F600bc\U0001F600defghijklmnopq"};
+  const wide_view ends[] = {u"<", u"/", u">", u" ", u"\u3000", u"=", u"\"", u""};
+  const wide_view frames[][2] = {{u"", u"<b>x</b>"},
+                                 {u"<b>", u"</b>"},
+                                 {u"<", u">y</b>"},
+                                 {u"<font ", u"=red>z</font>"},
+                                 {u"<font color=\"", u"\">z</font>"},
+                                 {u"<font color=", u">z</font>"},
+                                 {u"<b>x</", u">"}};
+  for (const wide_view filler : fillers) {
+    for (std::size_t length = 0; length <= filler.size(); ++length) {
+      for (const wide_view end : ends) {
+        for (const auto& frame : frames) {
+          const wide_string text =
+              wide_string(frame[0]) + wide_string(filler.substr(0, length)) + wide_string(end) + wide_string(frame[1]);
+          parse_result parsed;
+          const auto info = HHtmlParser::parse(text, parsed);
+          token_log log(text);
+          const auto scan = scan_markup(text, &log);
+          ASSERT_EQ(log.matches, tintweave::testing::matches_of(parsed)) << tintweave::testing::u8(text);
+          ASSERT_EQ(scan.stop, info.stop) << tintweave::testing::u8(text);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
