@@ -344,8 +344,9 @@ std::string write_html(const document& doc, const html_options& options) {
   format_names names(options.fragment);
   std::string body;
   body.reserve(2 * text.size() + 256);
-  html_body lines(body, text, names, options.fragment);
+  // A head is written as the whole document of its characters would be.
   const std::size_t end = head_end(text, options.length);
+  html_body lines(body, text.substr(0, end), names, options.fragment);
   for (const format_run& r : detail::character_runs(doc)) {
     if (r.start >= end) break;
     std::size_t at = r.start;

@@ -15,8 +15,8 @@ struct html_options {
   // into a template.
   bool fragment = false;
   // Only the document's first `length` units of text (fewer where the cut
-  // would part a surrogate pair), written as the whole document's are: a
-  // preview of a long document.
+  // would part a surrogate pair), written as a document of just those would
+  // be: a preview of a long document.
   std::size_t length = std::numeric_limits<std::size_t>::max();
 };
 
