@@ -4,23 +4,25 @@
 // the text the command-line program writes on Linux, in UTF-16: a
 // JavaScript string is UTF-16, and decoding megabytes of UTF-8 into one
 // costs more than the conversion that wrote them. Each conversion builds
-// only the outputs its caller asks for.
+// only the outputs its caller asks for, and of the report, the trace and
+// the fragment only the heads it asks for: a page previewing a long text
+// shows no more.
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "clipboard/rich_copy.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
 #include "convert/sample_document.hpp"
-#include "render/rich_edit.hpp"
 #include "diagnose/diagnose_markup.hpp"
 #include "diagnose/diagnostic.hpp"
 #include "diagnose/run_table.hpp"
+#include "render/rich_edit.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
@@ -192,9 +194,9 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted, std::size_t report_head,
   const bool whole = needs_runs || asked(rtf) || asked(html_page) || asked(text);
   head_edit head(doc, asked(html_fragment) ? fragment_head : 0);
   rich_edit& target = needs_runs ? static_cast<rich_edit&>(recorder) : whole ? static_cast<rich_edit&>(doc) : head;
-  const auto info = convert_markup(markup, target,
-                                   asked(report) ? static_cast<console_writer&>(report_console) : nothing,
-                                   {nullptr, asked(trace) ? static_cast<console_writer*>(&trace_console) : &nothing});
+  const auto info =
+      convert_markup(markup, target, asked(report) ? static_cast<console_writer&>(report_console) : nothing,
+                     {nullptr, asked(trace) ? static_cast<console_writer*>(&trace_console) : &nothing});
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
   more[report] = report_console.more;

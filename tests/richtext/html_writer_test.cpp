@@ -134,9 +134,8 @@ TEST(richtext_html, the_pages_classes_are_the_fragments_inline_styles) {
 // a surrogate pair (within a run and across two), which it keeps whole.
 TEST(richtext_html, a_head_is_written_as_the_document_of_its_characters) {
   const segment segments[] = {
-      {u"ab ", rendered(cfe_bold)},          {u"\u8D64  x\r", rendered(0, 0x0000FF)},
-      {u"\U0001F600y\v", rendered(cfe_italic)}, {u"\r\r", rendered()},
-      {u"c\xD83D", rendered(cfe_underline)}, {u"\xDE00&", rendered(cfe_strikeout)},
+      {u"ab ", rendered(cfe_bold)}, {u"\u8D64  x\r", rendered(0, 0x0000FF)}, {u"\U0001F600y\v", rendered(cfe_italic)},
+      {u"\r\r", rendered()},        {u"c\xD83D", rendered(cfe_underline)},   {u"\xDE00&", rendered(cfe_strikeout)},
   };
   document doc;
   fill(doc, segments);
