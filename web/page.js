@@ -109,12 +109,16 @@
   }
 
   function on_input() {
-    update_link(markup.value);
     if (markup.value.length <= immediate_units) {
+      update_link(markup.value);
       convert();
     } else {
+      // The link of a long text, megabytes of it, costs more than converting it: it waits too.
       clearTimeout(timer);
-      timer = setTimeout(convert, pause_ms);
+      timer = setTimeout(() => {
+        update_link(markup.value);
+        convert();
+      }, pause_ms);
     }
   }
 

@@ -81,6 +81,8 @@ test('a long text shows the heads of its result, report and trace; the downloads
     assert.ok(!(await page.eval("document.getElementById('result-more').hidden")));
     const text = await page.eval("document.getElementById('result').firstElementChild.innerText");
     assert.ok(text.length > 0 && text.length < expected.text.length && expected.text.startsWith(text));
+    // The link, put off with the conversion, carries the text all the same.
+    assert.ok(await page.eval(`decodeURIComponent(location.hash.slice('#markup='.length)) === ${JSON.stringify(markup)}`));
 
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
