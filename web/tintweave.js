@@ -100,7 +100,8 @@
       if (head !== undefined) {
         result.more = {};
         for (const name of head_names) {
-          if (head[name] !== undefined && wanted.includes(name)) result.more[name] = core._page_more(output_numbers[name]) !== 0;
+          if (head[name] === undefined || !wanted.includes(name)) continue;
+          result.more[name] = core._page_more(output_numbers[name]) !== 0;
         }
       }
       return result;

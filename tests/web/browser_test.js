@@ -82,7 +82,8 @@ test('a long text shows the heads of its result, report and trace; the downloads
     const text = await page.eval("document.getElementById('result').firstElementChild.innerText");
     assert.ok(text.length > 0 && text.length < expected.text.length && expected.text.startsWith(text));
     // The link, put off with the conversion, carries the text all the same.
-    assert.ok(await page.eval(`decodeURIComponent(location.hash.slice('#markup='.length)) === ${JSON.stringify(markup)}`));
+    const linked = `decodeURIComponent(location.hash.slice('#markup='.length)) === ${JSON.stringify(markup)}`;
+    assert.ok(await page.eval(linked));
 
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
@@ -94,7 +95,8 @@ test('a long text shows the heads of its result, report and trace; the downloads
     await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
     await page.eval("document.getElementById('copy').click()");
     await page.until("document.getElementById('notice').textContent === 'Copied as rich text.'");
-    const copied = await page.eval("navigator.clipboard.read().then(async (items) => (await items[0].getType('text/plain')).text())");
+    const copied = await page.eval(
+      "navigator.clipboard.read().then(async (items) => (await items[0].getType('text/plain')).text())");
     assert.equal(copied, expected.text);
   });
 
