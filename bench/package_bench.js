@@ -1,9 +1,10 @@
 // The npm package's convert() in Node against the command line, on the
 // same mixed markup of about 1 MB (nested colours and effects, Japanese
 // text, emoji, CR LF): CPU per conversion for what the page builds on every
-// key (the rendered fragment, report, trace and diagnostics), for all eight
-// outputs, and for the command line with its report and trace; then a tiny
-// document's conversion.
+// key (the heads of the rendered fragment, the report and the trace it
+// shows, and the diagnostics), for the whole report and trace (the page's
+// Download report), for all eight outputs, and for the command line with
+// its report and trace; then a tiny document's conversion.
 // Usage: node bench/package_bench.js TINTWEAVE PACKAGE_DIR
 'use strict';
 
@@ -13,6 +14,12 @@ const os = require('os');
 const path = require('path');
 
 const [program, package_dir] = process.argv.slice(2).map((p) => path.resolve(p));
+
+// What web/page.js asks for on every key (its `shown`).
+const page_options = {
+  outputs: ['fragment', 'report', 'trace', 'diagnostic'],
+  head: { fragment: 20000, report: 400000, trace: 400000 },
+};
 
 function mixed(bytes) {
   const unit = '<font color="#c00000">赤い<b>太字 and <i>italic 😀</i></b></font> plain text, ' +
@@ -49,7 +56,7 @@ async function main() {
   const markup = mixed(1 << 20);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-bench-')), 'mixed.txt');
   fs.writeFileSync(file, markup);
-  const page = cpu_ms(() => convert(markup, { outputs: ['fragment', 'report', 'trace', 'diagnostic'] }), 7);
+  const page = cpu_ms(() => convert(markup, page_options), 7);
   const all = cpu_ms(() => convert(markup), 7);
   const report = cpu_ms(() => convert(markup, { outputs: ['report', 'trace'] }), 7);
   const native = program_cpu_ms(file, 7);
@@ -57,8 +64,8 @@ async function main() {
   const mb = (Buffer.byteLength(markup) / (1 << 20)).toFixed(2);
   console.log(`${mb} MB mixed, CPU medians of 7:`);
   console.log(`  command line with report and trace  ${native.toFixed(1)} ms`);
-  console.log(`  convert, report and trace           ${report.toFixed(1)} ms (${(report / native).toFixed(2)}x)`);
   console.log(`  convert, what the page shows        ${page.toFixed(1)} ms (${(page / native).toFixed(2)}x)`);
+  console.log(`  convert, whole report and trace     ${report.toFixed(1)} ms (${(report / native).toFixed(2)}x)`);
   console.log(`  convert, all eight outputs          ${all.toFixed(1)} ms (${(all / native).toFixed(2)}x)`);
   const tiny = 'a <b>tiny</b> <font color=red>document</font>';
   for (let i = 0; i < 1000; ++i) convert(tiny, { outputs: ['fragment'] });

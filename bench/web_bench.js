@@ -1,7 +1,8 @@
 // Times the WebAssembly core in headless Chromium on mixed markup of 1 and
 // 5 MB (nested colours and effects, Japanese text, emoji, CR LF): the
-// conversion alone, and the page's whole update (conversion, then the
-// rendered result, the report and the trace put into the page).
+// conversion alone (all eight outputs), and the page's whole update (its
+// conversion, then the rendered result, the report and the trace put into
+// the page and laid out, until the next frame).
 // Usage: node bench/web_bench.js build/wasm/web
 'use strict';
 
@@ -36,10 +37,14 @@ async function main() {
         const box = document.getElementById('markup');
         const result = document.getElementById('result');
         const count = Number(result.dataset.conversions);
-        const start = performance.now();
+        // The box takes the text first (a paste), laid out before the clock starts.
         box.value = markup;
+        void box.offsetHeight;
+        const start = performance.now();
         box.dispatchEvent(new Event('input'));
         while (Number(result.dataset.conversions) === count) await new Promise((r) => setTimeout(r, 5));
+        // Until the next frame is drawn: the result and the panes laid out.
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
         // The page waits for a pause in typing before converting a long text.
         return { runs: runs.sort((a, b) => a - b), page: performance.now() - start - 250 };
       })`);

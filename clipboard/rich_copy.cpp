@@ -14,7 +14,9 @@ rich_copy make_rich_copy(const richtext::document& doc) {
   return {richtext::write_rtf(doc, options), html_fragment(doc), richtext::write_text(doc)};
 }
 
-std::string html_fragment(const richtext::document& doc) { return richtext::write_html(doc, {.fragment = true}); }
+std::string html_fragment(const richtext::document& doc, std::size_t length) {
+  return richtext::write_html(doc, {.fragment = true, .length = length});
+}
 
 std::string windows_html_format(std::string_view fragment) {
   // Every offset has a fixed width, so the header's length is known before

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,9 @@ struct rich_copy {
 rich_copy make_rich_copy(const richtext::document& doc);
 
 // The document as HTML to insert into a page: the content without the page
-// around it.
-std::string html_fragment(const richtext::document& doc);
+// around it; of its first `length` units of text only, if given (see
+// richtext::html_options).
+std::string html_fragment(const richtext::document& doc, std::size_t length = std::numeric_limits<std::size_t>::max());
 
 // `fragment` (UTF-8) wrapped as the Windows clipboard's "HTML Format": a
 // header of byte offsets (StartHTML, EndHTML, StartFragment, EndFragment,

@@ -1,10 +1,12 @@
 #include "richtext/html_writer.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "richtext/line_breaks.hpp"
 #include "richtext/writer_runs.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::richtext {
@@ -207,6 +209,14 @@ class format_names {
   std::string last_attribute_;
 };
 
+// Where a head of at most `length` units of `text` ends: not between the
+// halves of a pair.
+std::size_t head_end(wide_view text, std::size_t length) {
+  if (length >= text.size()) return text.size();
+  if (length > 0 && is_high_surrogate(text[length - 1]) && is_low_surrogate(text[length])) return length - 1;
+  return length;
+}
+
 bool all_spaces(wide_view text) { return text.find_first_not_of(u' ') == wide_view::npos; }
 
 // Writes the content as blocks of lines. Within a block a <br> ends a line;
@@ -334,11 +344,14 @@ std::string write_html(const document& doc, const html_options& options) {
   format_names names(options.fragment);
   std::string body;
   body.reserve(2 * text.size() + 256);
-  html_body lines(body, text, names, options.fragment);
+  // A head is written as the whole document of its characters would be.
+  const std::size_t end = head_end(text, options.length);
+  html_body lines(body, text.substr(0, end), names, options.fragment);
   for (const format_run& r : detail::character_runs(doc)) {
+    if (r.start >= end) break;
     std::size_t at = r.start;
     detail::for_each_line(
-        text.substr(r.start, r.length),
+        text.substr(r.start, std::min(r.length, end - r.start)),
         [&](wide_view line) {
           if (!line.empty()) lines.piece(at, line.size(), r.format);
           at += line.size();

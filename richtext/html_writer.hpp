@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "richtext/document.hpp"
@@ -12,6 +14,10 @@ struct html_options {
   // Only the content (one div), without the page around it, for pasting
   // into a template.
   bool fragment = false;
+  // Only the document's first `length` units of text (fewer where the cut
+  // would part a surrogate pair), written as a document of just those would
+  // be: a preview of a long document.
+  std::size_t length = std::numeric_limits<std::size_t>::max();
 };
 
 // The document as UTF-8 HTML that every HTML5 reader takes without a parse

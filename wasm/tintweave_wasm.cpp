@@ -4,12 +4,15 @@
 // the text the command-line program writes on Linux, in UTF-16: a
 // JavaScript string is UTF-16, and decoding megabytes of UTF-8 into one
 // costs more than the conversion that wrote them. Each conversion builds
-// only the outputs its caller asks for.
+// only the outputs its caller asks for, and of the report, the trace and
+// the fragment only the heads it asks for: a page previewing a long text
+// shows no more.
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "clipboard/rich_copy.hpp"
@@ -19,6 +22,7 @@
 #include "diagnose/diagnose_markup.hpp"
 #include "diagnose/diagnostic.hpp"
 #include "diagnose/run_table.hpp"
+#include "render/rich_edit.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
 #include "richtext/rtf_writer.hpp"
@@ -34,19 +38,41 @@ enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, dia
 
 using tintweave::wide_string;
 
+// The first `units` units of `text`, fewer where the cut would part a
+// surrogate pair.
+std::size_t head_size(tintweave::wide_view text, std::size_t units) {
+  if (units >= text.size()) return text.size();
+  if (units > 0 && tintweave::is_high_surrogate(text[units - 1]) && tintweave::is_low_surrogate(text[units])) {
+    return units - 1;
+  }
+  return units;
+}
+
 // The UTF-16 of what the program writes as UTF-8: the same characters,
-// each lone surrogate of a wide text as U+FFFD (see append_utf8).
+// each lone surrogate of a wide text as U+FFFD (see append_utf8). It keeps
+// the head of at most `limit` units; once more comes it drops the rest and
+// says it takes no more, so that the report and the trace stop being made.
 class utf16_console final : public tintweave::console_writer {
  public:
+  explicit utf16_console(std::size_t limit) : limit_(limit) {}
+
   void write_narrow(std::string_view bytes) override {
-    // The program's own text, ASCII as a rule; other bytes read as a reader of its UTF-8 would.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      text.append(bytes.begin(), bytes.end());
-    } else {
+    if (more) return;
+    // The report's and the trace's lines, gathered as UTF-8 (wide_is_utf8):
+    // valid but for a NUL of the markup, which the strict decoder refuses.
+    const std::size_t from = text.size();
+    if (tintweave::decode_utf8(bytes, text)) {
+      text.resize(from);
       text += tintweave::repair_utf8(bytes);
     }
+    cut();
   }
   void write_wide(tintweave::wide_view units) override {
+    if (more) return;
+    // Of a long text (the markup echoed), one unit past the room is enough
+    // to say that more follows and to pair the last one kept.
+    const std::size_t room = limit_ - text.size();
+    if (units.size() > room) units = units.substr(0, room + 1);
     const std::size_t from = text.size();
     text += units;
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -57,9 +83,44 @@ class utf16_console final : public tintweave::console_writer {
         text[i] = 0xFFFD;
       }
     }
+    cut();
   }
+  bool enabled() const override { return !more; }
+  bool wide_is_utf8() const override { return true; }
 
   wide_string text;
+  // Whether the output went on past the head kept in `text`.
+  bool more = false;
+
+ private:
+  void cut() {
+    if (text.size() <= limit_) return;
+    text.resize(head_size(text, limit_));
+    more = true;
+  }
+
+  std::size_t limit_;
+};
+
+// The document's head: what the renderer sends, but for text once the
+// document holds more than `limit` units. The renderer appends each run
+// and then formats it, so the head is what the whole document's would be,
+// and the document longer than `limit` exactly when the whole one is.
+class head_edit final : public tintweave::rich_edit {
+ public:
+  head_edit(tintweave::richtext::document& doc, std::size_t limit) : doc_(doc), limit_(limit) {}
+  void set_default_format(const tintweave::char_format& format) override { doc_.set_default_format(format); }
+  void set_text(tintweave::wide_view text) override { doc_.set_text(text); }
+  void set_selection(tintweave::char_range range) override { doc_.set_selection(range); }
+  void replace_selection(tintweave::wide_view text) override {
+    if (doc_.length() <= limit_) doc_.replace_selection(text);
+  }
+  // Past the head the selection is empty, at the end, and this does nothing.
+  void set_selection_format(const tintweave::char_format& format) override { doc_.set_selection_format(format); }
+
+ private:
+  tintweave::richtext::document& doc_;
+  std::size_t limit_;
 };
 
 // A writer's UTF-8, which is valid, as UTF-16.
@@ -73,6 +134,8 @@ wide_string utf16_of(std::string_view utf8) {
 wide_string input;
 std::string input_utf8;
 bool last_hit = false;
+// Which outputs of the last conversion are heads with more after them.
+bool more[output_count] = {};
 // The sample stays from the start; the others are those of the last conversion.
 wide_string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, wide_string(tintweave::sample_document)};
 
@@ -106,30 +169,45 @@ EMSCRIPTEN_KEEPALIVE int page_input_utf8_done(std::size_t length) {
 }
 
 // Converts the markup in the input buffer, building the outputs whose bits
-// (1 << output_kind) are set in `wanted`; the others come out empty.
-// Returns the stop point (UTF-16 units) when the text was not matched in
-// full, else -1.
-EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted) {
+// (1 << output_kind) are set in `wanted`; the others come out empty. Of
+// the report and the trace it keeps at most the first `report_head` and
+// `trace_head` units, and stops making them past that; the fragment is of
+// the document's first `fragment_head` units of text (page_more tells
+// which were cut). Returns the stop point (UTF-16 units) when the text was
+// not matched in full, else -1.
+EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted, std::size_t report_head, std::size_t trace_head,
+                                       std::size_t fragment_head) {
   using namespace tintweave;
   const auto asked = [wanted](output_kind kind) { return (wanted >> kind & 1u) != 0; };
   for (int i = report; i < sample; ++i) wide_string().swap(outputs[i]);
-  utf16_console report_console;
-  utf16_console trace_console;
+  std::fill(std::begin(more), std::end(more), false);
+  utf16_console report_console(report_head);
+  utf16_console trace_console(trace_head);
   null_console nothing;
   richtext::document doc;
   diagnose::run_recorder recorder(doc);
   const wide_string markup = std::move(input);
   input = wide_string();
   const bool needs_runs = asked(json);
-  const auto info = convert_markup(markup, needs_runs ? static_cast<rich_edit&>(recorder) : doc,
-                                   asked(report) ? static_cast<console_writer&>(report_console) : nothing,
-                                   {nullptr, asked(trace) ? static_cast<console_writer*>(&trace_console) : &nothing});
+  // The whole document only for the outputs written from it; the
+  // fragment's head, or nothing, for the others.
+  const bool whole = needs_runs || asked(rtf) || asked(html_page) || asked(text);
+  head_edit head(doc, asked(html_fragment) ? fragment_head : 0);
+  rich_edit& target = needs_runs ? static_cast<rich_edit&>(recorder) : whole ? static_cast<rich_edit&>(doc) : head;
+  const auto info =
+      convert_markup(markup, target, asked(report) ? static_cast<console_writer&>(report_console) : nothing,
+                     {nullptr, asked(trace) ? static_cast<console_writer*>(&trace_console) : &nothing});
   outputs[report] = std::move(report_console.text);
   outputs[trace] = std::move(trace_console.text);
+  more[report] = report_console.more;
+  more[trace] = trace_console.more;
   // Titled as the program titles a conversion of its standard input.
   if (asked(rtf)) outputs[rtf] = utf16_of(richtext::write_rtf(doc, {.title = "Tintweave"}));
   if (asked(html_page)) outputs[html_page] = utf16_of(richtext::write_html(doc, {.title = "Tintweave"}));
-  if (asked(html_fragment)) outputs[html_fragment] = utf16_of(clipboard::html_fragment(doc));
+  if (asked(html_fragment)) {
+    outputs[html_fragment] = utf16_of(clipboard::html_fragment(doc, fragment_head));
+    more[html_fragment] = fragment_head < doc.length();
+  }
   if (asked(text)) outputs[text] = utf16_of(richtext::write_text(doc, richtext::line_end::lf));
   if (asked(json) || asked(diagnostic)) {
     const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = needs_runs});
@@ -150,6 +228,9 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted) {
 // Whether the last conversion matched a leading part of the text: the
 // report's "Parses OK:", else its "Error! Point:".
 EMSCRIPTEN_KEEPALIVE int page_hit() { return last_hit ? 1 : 0; }
+
+// Whether output `which` of the last conversion is a head, cut short.
+EMSCRIPTEN_KEEPALIVE int page_more(int which) { return more[which] ? 1 : 0; }
 
 // How deep elements may nest in this build.
 EMSCRIPTEN_KEEPALIVE int page_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }

@@ -12,15 +12,22 @@
   // Texts up to this many units convert on every key; longer ones when typing pauses.
   const immediate_units = 20000;
   const pause_ms = 250;
-  // The panes show this many characters of the report and of the trace:
-  // laying out megabytes of them would hold the page for seconds.
+  // The panes show this many characters of the report and of the trace,
+  // the result the first this many of the document: laying out megabytes of
+  // them would hold the page for seconds, and the core makes no more than
+  // is shown. The result of a text converted on every key shows whole.
   const pane_units = 400000;
+  const result_units = immediate_units;
 
   let core = null;  // { convert, sample, max_nesting_depth } once compiled
   let last = null;  // the last conversion
   let timer = 0;
-  // Built on every conversion; the others when a button asks for them.
-  const shown_outputs = ['fragment', 'report', 'trace', 'diagnostic'];
+  // Built on every conversion, of the longer ones only their heads; the
+  // others, and the whole of those, when a button asks for them.
+  const shown = {
+    outputs: ['fragment', 'report', 'trace', 'diagnostic'],
+    head: { fragment: result_units, report: pane_units, trace: pane_units },
+  };
 
   // A lone surrogate, which percent-encoded UTF-8 cannot carry, goes into
   // the link as %uXXXX: encodeURIComponent never writes "%u" (it writes a
@@ -67,10 +74,8 @@
       : `Not matched in full: matching stopped at offset ${r.stop} of ${units} (UTF-16 units).`;
   }
 
-  function show_pane(id, text) {
-    $(id).textContent = text.length <= pane_units ? text
-      : `${text.slice(0, pane_units)}\n… and ${(text.length - pane_units).toLocaleString('en')} characters more: ` +
-        'Download report holds it all.\n';
+  function show_pane(id, text, more) {
+    $(id).textContent = more ? `${text}\n… and more: Download report holds it all.\n` : text;
   }
 
   function convert() {
@@ -79,7 +84,7 @@
     if (!core) return;
     const text = markup.value;
     try {
-      last = core.convert(text, { outputs: shown_outputs });
+      last = core.convert(text, shown);
       last.markup = text;
     } catch (e) {
       // A browser whose stack is smaller than this page expects: the core's
@@ -93,8 +98,9 @@
     }
     // The writer escapes every character of the text: the fragment is markup of ours only.
     result.innerHTML = last.fragment;
-    show_pane('report', last.report);
-    show_pane('trace', last.trace);
+    $('result-more').hidden = !last.more.fragment;
+    show_pane('report', last.report, last.more.report);
+    show_pane('trace', last.trace, last.more.trace);
     show_status(last, text.length);
     // Where matching stopped, with a caret under it, when it did not reach the end.
     $('diagnostic').textContent = last.diagnostic;
@@ -103,12 +109,16 @@
   }
 
   function on_input() {
-    update_link(markup.value);
     if (markup.value.length <= immediate_units) {
+      update_link(markup.value);
       convert();
     } else {
+      // The link of a long text, megabytes of it, costs more than converting it: it waits too.
       clearTimeout(timer);
-      timer = setTimeout(convert, pause_ms);
+      timer = setTimeout(() => {
+        update_link(markup.value);
+        convert();
+      }, pause_ms);
     }
   }
 
@@ -116,10 +126,14 @@
     notice.textContent = message;
   }
 
-  // The last conversion's outputs, building those it has not got yet.
+  // The last conversion's outputs whole, building those it has not got yet
+  // or has only the heads of.
   function outputs_of_last(names) {
-    const missing = names.filter((name) => !(name in last));
-    if (missing.length) Object.assign(last, core.convert(last.markup, { outputs: missing }));
+    const missing = names.filter((name) => !(name in last) || last.more[name]);
+    if (missing.length) {
+      Object.assign(last, core.convert(last.markup, { outputs: missing }));
+      for (const name of missing) delete last.more[name];
+    }
     return last;
   }
 

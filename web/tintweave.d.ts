@@ -22,9 +22,20 @@ export interface Outputs {
 
 export type OutputName = keyof Outputs;
 
+/** The outputs of which a conversion may keep only a head. */
+export type HeadName = 'report' | 'trace' | 'fragment';
+
 export interface ConvertOptions<K extends OutputName = OutputName> {
   /** The outputs to build; all of them when absent. Only these are built. */
   outputs?: readonly K[];
+  /**
+   * Heads instead of whole outputs, for a preview of a long document: the
+   * report's or the trace's first n UTF-16 units (fewer where the cut would
+   * part a surrogate pair), which stop being made past them; the fragment of
+   * the document's first n units of text. Throws a TypeError for another
+   * name or a limit that is not a whole number.
+   */
+  head?: Partial<Record<HeadName, number>>;
 }
 
 export interface Outcome {
@@ -34,7 +45,10 @@ export interface Outcome {
   hit: boolean;
 }
 
-export type Result<K extends OutputName = OutputName> = Outcome & Pick<Outputs, K>;
+export type Result<K extends OutputName = OutputName> = Outcome & Pick<Outputs, K> & {
+  /** With options.head: for each output given a head and asked for, whether it went on past the head. */
+  more?: Partial<Record<HeadName, boolean>>;
+};
 
 export interface Converter {
   /**

@@ -10,6 +10,10 @@
   const output_numbers = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
   const output_names = Object.keys(output_numbers);
   const sample_output = 8;
+  // The outputs of which a conversion may keep only a head.
+  const head_names = ['report', 'trace', 'fragment'];
+  // No limit: the most the core's size_t takes.
+  const no_limit = 0xFFFFFFFF;
   const utf8_encoder = new TextEncoder();
   // The outputs come as UTF-16, which Node's Buffer copies into a string as
   // it stands; elsewhere TextDecoder is the fastest way. Each keeps a
@@ -35,13 +39,31 @@
         const at = core._page_input_utf8(capacity);
         // Memory may have grown in the call: the heap is read after it.
         const { written } = utf8_encoder.encodeInto(markup, core.HEAPU8.subarray(at, at + capacity));
-        core._page_input_utf8_done(written);
-        return;
+        // Refused only for a NUL, which the units below carry.
+        if (core._page_input_utf8_done(written) === 0) return;
       }
       // The units as they are, lone surrogates included.
       const at = core._page_input(markup.length) >>> 1;
       const heap = core.HEAPU16;
       for (let i = 0; i < markup.length; ++i) heap[at + i] = markup.charCodeAt(i);
+    }
+
+    // The limits of options.head, in the order of the core's arguments.
+    function head_limits(head) {
+      if (head === undefined) return head_names.map(() => no_limit);
+      for (const name of Object.keys(head)) {
+        if (!head_names.includes(name)) {
+          throw new TypeError(`convert: no head of '${name}' (heads: ${head_names.join(', ')})`);
+        }
+      }
+      return head_names.map((name) => {
+        const units = head[name];
+        if (units === undefined) return no_limit;
+        if (!Number.isInteger(units) || units < 0) {
+          throw new TypeError(`convert: the head of ${name} must be a whole number of units, not ${units}`);
+        }
+        return Math.min(units, no_limit);
+      });
     }
 
     // Converts `markup` (a string, read as UTF-16 units) and returns stop
@@ -52,6 +74,13 @@
     // html (a whole page), fragment (the page's body) and text (LF line
     // ends); json (the run table) and diagnostic (the warnings with their
     // carets, else empty). Only the outputs asked for are built.
+    // options.head limits the report, the trace or the fragment to a head,
+    // for a preview of a long document: { report: n } keeps the report's
+    // first n UTF-16 units (fewer where the cut would part a surrogate
+    // pair) and stops making it past them, which saves most of its cost;
+    // { fragment: n } writes the fragment of the document's first n units
+    // of text. The result's `more` then says of each which went on past
+    // its head ({ report: true, ... }).
     function convert(markup, options) {
       if (typeof markup !== 'string') throw new TypeError('convert: the markup must be a string');
       const wanted = (options && options.outputs) || output_names;
@@ -62,10 +91,19 @@
         }
         mask |= 1 << output_numbers[name];
       }
+      const head = options && options.head;
+      const limits = head_limits(head);
       put_markup(markup);
-      const stop = core._page_convert(mask);
+      const stop = core._page_convert(mask, ...limits);
       const result = { stop, hit: core._page_hit() !== 0 };
       for (const name of wanted) result[name] = output(output_numbers[name]);
+      if (head !== undefined) {
+        result.more = {};
+        for (const name of head_names) {
+          if (head[name] === undefined || !wanted.includes(name)) continue;
+          result.more[name] = core._page_more(output_numbers[name]) !== 0;
+        }
+      }
       return result;
     }
     return { convert, sample: output(sample_output), max_nesting_depth: core._page_max_nesting_depth() };

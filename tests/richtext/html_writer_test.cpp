@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "make_document.hpp"
+#include "text/surrogates.hpp"
 
 namespace tintweave::richtext {
 namespace {
 
 using testing::fill;
 using testing::rendered;
+using testing::segment;
 
 const std::string content_style =
     "font-family:Arial,'Liberation Sans',Helvetica,'MS UI Gothic','Yu Gothic','Hiragino Sans',"
@@ -124,6 +127,32 @@ TEST(richtext_html, the_pages_classes_are_the_fragments_inline_styles) {
   }
   EXPECT_EQ(classes, 5u);
   EXPECT_EQ(content, write_html(doc, {.fragment = true}));
+}
+
+// A head is the document of its characters alone, whatever the cut parts:
+// a run, a Japanese stretch and the spaces after it, a line and its break,
+// a surrogate pair (within a run and across two), which it keeps whole.
+TEST(richtext_html, a_head_is_written_as_the_document_of_its_characters) {
+  const segment segments[] = {
+      {u"ab ", rendered(cfe_bold)}, {u"\u8D64  x\r", rendered(0, 0x0000FF)}, {u"\U0001F600y\v", rendered(cfe_italic)},
+      {u"\r\r", rendered()},        {u"c\xD83D", rendered(cfe_underline)},   {u"\xDE00&", rendered(cfe_strikeout)},
+  };
+  document doc;
+  fill(doc, segments);
+  const wide_view text = doc.text();
+  EXPECT_EQ(write_html(doc, {.fragment = true, .length = text.size() + 1}), write_html(doc, {.fragment = true}));
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    const bool parts_pair = n > 0 && is_high_surrogate(text[n - 1]) && is_low_surrogate(text[n]);
+    const std::size_t kept = parts_pair ? n - 1 : n;
+    std::vector<segment> head_segments;
+    for (std::size_t at = 0; const segment& s : segments) {
+      if (at < kept) head_segments.push_back({s.text.substr(0, kept - at), s.format});
+      at += s.text.size();
+    }
+    document head;
+    fill(head, head_segments);
+    EXPECT_EQ(write_html(doc, {.fragment = true, .length = n}), write_html(head, {.fragment = true})) << n;
+  }
 }
 
 // The blocks of one run of `text` in a fragment, without their spans.

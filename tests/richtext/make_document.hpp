@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "richtext/document.hpp"
 #include "tree/char_format.hpp"
@@ -21,7 +22,7 @@ struct segment {
 };
 
 // Fills `doc` with the operations the renderer sends, one run per segment.
-inline void fill(document& doc, std::initializer_list<segment> segments) {
+inline void fill(document& doc, std::span<const segment> segments) {
   doc.set_default_format(base_char_format());
   doc.set_text(u"");
   for (const segment& s : segments) {
@@ -31,6 +32,9 @@ inline void fill(document& doc, std::initializer_list<segment> segments) {
     doc.set_selection({p, -1});
     doc.set_selection_format(s.format);
   }
+}
+inline void fill(document& doc, std::initializer_list<segment> segments) {
+  fill(doc, std::span(segments.begin(), segments.size()));
 }
 
 }  // namespace tintweave::richtext::testing

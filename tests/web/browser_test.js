@@ -62,7 +62,43 @@ test('the page opens with the sample converted, report and trace in their panes'
   assert.equal(await text_of('report'), expected.report);
   assert.equal(await text_of('trace'), expected.trace);
   assert.equal(await page.eval("document.getElementById('result').innerHTML"), expected.fragment);
+  assert.ok(await page.eval("document.getElementById('result-more').hidden"));
 });
+
+test('a long text shows the heads of its result, report and trace; the downloads and the copy hold them whole',
+  async () => {
+    // 740,000 units, its text 140,000: beyond every head the page shows.
+    const markup = '<b>bold</b> <font color=red>赤</font>\n'.repeat(20000);
+    await set_markup(JSON.stringify(markup));
+    const expected = core.convert(markup);
+    const note = '\n… and more: Download report holds it all.\n';
+    for (const pane of ['report', 'trace']) {
+      const shown = await text_of(pane);
+      assert.ok(shown.endsWith(note), pane);
+      const head = shown.slice(0, -note.length);
+      assert.ok(head.length > 0 && head.length < expected[pane].length && expected[pane].startsWith(head), pane);
+    }
+    assert.ok(!(await page.eval("document.getElementById('result-more').hidden")));
+    const text = await page.eval("document.getElementById('result').firstElementChild.innerText");
+    assert.ok(text.length > 0 && text.length < expected.text.length && expected.text.startsWith(text));
+    // The link, put off with the conversion, carries the text all the same.
+    const linked = `decodeURIComponent(location.hash.slice('#markup='.length)) === ${JSON.stringify(markup)}`;
+    assert.ok(await page.eval(linked));
+
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tintweave-downloads-'));
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+    const done = browser.event('Browser.downloadProgress', (p) => p.state === 'completed');
+    await page.eval("document.getElementById('save-report').click()");
+    await done;
+    assert.equal(fs.readFileSync(path.join(folder, 'tintweave-report.txt'), 'utf8'), expected.report + expected.trace);
+    fs.rmSync(folder, { recursive: true, force: true });
+    await browser.send('Browser.grantPermissions', { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    await page.eval("document.getElementById('copy').click()");
+    await page.until("document.getElementById('notice').textContent === 'Copied as rich text.'");
+    const copied = await page.eval(
+      "navigator.clipboard.read().then(async (items) => (await items[0].getType('text/plain')).text())");
+    assert.equal(copied, expected.text);
+  });
 
 test('typing converts: colours, effects, Japanese and a character beyond U+FFFF in the rendered DOM', async () => {
   const markup = '<font color="#ff0000">赤</font><b><i>太字😀</i></b>\nnext <u>u</u><s>s</s>';

@@ -57,9 +57,60 @@ test('only the outputs asked for are built, each the same as in a full conversio
   }
 });
 
+// How much of `full` a head of `units` keeps: no half of a surrogate pair.
+function head_size(full, units) {
+  if (units >= full.length) return full.length;
+  const parts_pair = units > 0 && /[\uD800-\uDBFF]/.test(full[units - 1]) && /[\uDC00-\uDFFF]/.test(full[units]);
+  return parts_pair ? units - 1 : units;
+}
+
+test('a head of the report or the trace is the start of the whole, and more says whether it goes on', () => {
+  const markups = ['x😀<b>y</b>\r\n<font color=red>😀😀</font>', 'a<b>x', '<i>' + 'long '.repeat(20000) + '</i>'];
+  for (const markup of markups) {
+    const full = core.convert(markup, { outputs: ['report', 'trace'] });
+    for (const name of ['report', 'trace']) {
+      const length = full[name].length;
+      // A pair at the cut: the report echoes the markup after "input : " (8 units).
+      const limits = [0, 1, 9, 10, 11, length >> 1, length - 1, length, length + 1, 2 ** 40];
+      for (const units of limits) {
+        const r = core.convert(markup, { outputs: [name], head: { [name]: units } });
+        const label = `${markup.slice(0, 20)}: ${name} ${units}`;
+        assert.equal(r[name], full[name].slice(0, head_size(full[name], units)), label);
+        assert.deepEqual(r.more, { [name]: length > units }, label);
+        assert.deepEqual({ stop: r.stop, hit: r.hit }, { stop: full.stop, hit: full.hit }, label);
+      }
+    }
+  }
+});
+
+test('a head of the fragment is the fragment of the document of its characters', () => {
+  // Runs, lines and a pair; the document's text is "ab 赤\r😀c" (the text output's LF a CR there).
+  const markup = '<b>ab</b> <font color=red>赤</font>\r\n<i>😀</i>c';
+  const full = core.convert(markup);
+  const units = full.text.length;
+  for (let n = 0; n <= units + 1; ++n) {
+    const r = core.convert(markup, { outputs: ['fragment'], head: { fragment: n } });
+    // Whether the rest of the document was made (for the whole-document outputs) or not, the head is the same.
+    const beside = core.convert(markup, { outputs: ['fragment', 'rtf'], head: { fragment: n } });
+    assert.equal(beside.fragment, r.fragment, `${n}`);
+    assert.deepEqual(r.more, { fragment: n < units }, `${n}`);
+    const kept = head_size(full.text, n);
+    // The markup whose document is just those characters, cut where the text is.
+    const alone = ['', '<b>a</b>', '<b>ab</b>', '<b>ab</b> ', '<b>ab</b> <font color=red>赤</font>',
+      '<b>ab</b> <font color=red>赤</font>\r\n', '<b>ab</b> <font color=red>赤</font>\r\n',
+      '<b>ab</b> <font color=red>赤</font>\r\n<i>😀</i>', markup][kept];
+    assert.equal(r.fragment, core.convert(alone, { outputs: ['fragment'] }).fragment, `${n}`);
+  }
+  assert.equal(core.convert(markup, { outputs: ['fragment'], head: { fragment: units } }).fragment, full.fragment);
+});
+
 test('misuse throws a TypeError that says what is wrong', () => {
   assert.throws(() => core.convert('x', { outputs: ['pdf'] }), { name: 'TypeError', message: /no output named 'pdf'/ });
   assert.throws(() => core.convert(42), { name: 'TypeError', message: /must be a string/ });
+  assert.throws(() => core.convert('x', { head: { rtf: 10 } }), { name: 'TypeError', message: /no head of 'rtf'/ });
+  for (const units of [-1, 1.5, '10', NaN]) {
+    assert.throws(() => core.convert('x', { head: { report: units } }), { name: 'TypeError', message: /whole number/ });
+  }
   // The converter still works afterwards.
   assert.equal(core.convert('<u>ok</u>', { outputs: ['text'] }).text, core.convert('<u>ok</u>').text);
 });
@@ -71,12 +122,14 @@ test('offsets count UTF-16 units, as JavaScript strings do', () => {
   }
 });
 
-test('the outputs carry each character the program writes: a leading U+FEFF, a lone surrogate as U+FFFD', () => {
+test('the outputs carry each character the program writes: a leading U+FEFF, a lone surrogate as U+FFFD, a NUL', () => {
   // A decoder that took U+FEFF for a byte order mark would drop it.
   const cases = [
     ['\uFEFFx<b>y</b>', '\uFEFFxy', "'\uFEFFx'"],
     ['a\uD800b<i>\uDC00</i>', 'a\uFFFDb\uFFFD', "'a\uFFFDb'"],
     ['😀<u>日本</u>', '😀日本', "'😀'"],
+    // A NUL, which the program refuses in a file, is a character of a string like any other.
+    ['a\0<b>b</b>', 'a\u2400b', "'a\0'"],
   ];
   for (const [markup, text, quoted] of cases) {
     const r = core.convert(markup, { outputs: ['text', 'report'] });
@@ -85,7 +138,7 @@ test('the outputs carry each character the program writes: a leading U+FEFF, a l
   }
 });
 
-test('the types check a small program, and reject an output not asked for', (t) => {
+test('the types check a small program, and reject an output not asked for and a head of another', (t) => {
   const tsc = ['/usr/bin/tsc', path.join(project, 'node_modules', '.bin', 'tsc')].find((p) => fs.existsSync(p));
   if (!tsc) return t.skip('TypeScript (tsc) is not installed');
   fs.writeFileSync(path.join(project, 'example.ts'), `import { load, OutputName } from 'tintweave';
@@ -97,7 +150,11 @@ load().then(({ convert, max_nesting_depth }) => {
   // @ts-expect-error: html was not asked for
   r.html.length;
   const all = convert('x');
-  return sizes.length + all.json.length + (ok ? 1 : 0);
+  const head = convert('x', { outputs: ['report', 'fragment'], head: { report: 10, fragment: 5 } });
+  const more: boolean | undefined = head.more?.report;
+  // @ts-expect-error: the RTF has no head
+  convert('x', { head: { rtf: 10 } });
+  return sizes.length + all.json.length + head.report.length + (ok || more ? 1 : 0);
 });
 `);
   const run = spawnSync(tsc, ['--noEmit', '--strict', '--target', 'es2020', '--moduleResolution', 'node',
