@@ -209,7 +209,9 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted, std::size_t report_head,
     more[html_fragment] = fragment_head < doc.length();
   }
   if (asked(text)) outputs[text] = utf16_of(richtext::write_text(doc, richtext::line_end::lf));
-  if (asked(json) || asked(diagnostic)) {
+  // Without lint, a text matched in full has no diagnostics: only the run
+  // table then needs the markup read again.
+  if (needs_runs || (asked(diagnostic) && !info.full)) {
     const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = needs_runs});
     // Named as the program names its standard input.
     constexpr std::string_view name = "<stdin>";
