@@ -66,9 +66,10 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   const auto columns = name_columns();
   line_piece index{{'0'}, 1};  // the entry's number, counted up in decimal as the lines go
   // "%2d: %-15s : '%s'\n" for each entry, gathered: the deep inputs' reports
-  // are millions of these lines.
+  // are millions of these lines. A writer that stops taking them (a page
+  // keeping only the report's head) is told no more.
   line_buffer lines(out);
-  for (std::size_t i = 0; i < result.values.size(); ++i, count_up(index)) {
+  for (std::size_t i = 0; i < result.values.size() && lines.enabled(); ++i, count_up(index)) {
     const line_piece& column = columns[static_cast<std::size_t>(result.names.code(i))];
     char* p = lines.room(1 + index.bytes.size() + column.bytes.size());
     if (i < 10) *p++ = ' ';

@@ -82,4 +82,37 @@ TEST(convert_markup, trace_out_takes_the_trace_and_the_two_parts_make_the_whole_
   EXPECT_EQ(trace.text.rfind("text : 0\n", 0), 0u) << trace.text.substr(0, 40);
 }
 
+// Keeps the head of what it is given and then says it takes no more, as a
+// page showing only the report's start does.
+class head_console final : public console_writer {
+ public:
+  explicit head_console(std::size_t limit) : limit_(limit) {}
+  void write_narrow(std::string_view text) override { offered += text.size(); }
+  void write_wide(wide_view text) override { offered += text.size(); }
+  bool enabled() const override { return offered < limit_; }
+  std::size_t offered = 0;
+
+ private:
+  std::size_t limit_;
+};
+
+// Once the writer takes no more, the report's lines stop being made: a
+// report of megabytes offers it little more than a block of lines, and the
+// document is rendered in full all the same.
+TEST(convert_markup, the_report_stops_when_its_writer_takes_no_more) {
+  wide_string markup;
+  for (int i = 0; i < 50'000; ++i) markup += u"<b>x</b>";
+  null_console no_trace;
+  string_console whole;
+  recording_rich_edit all;
+  convert_markup(markup, all, whole, {.trace_out = &no_trace});
+  // Room for the first line, which echoes the markup, and a few more.
+  head_console head(markup.size() + 1000);
+  recording_rich_edit control;
+  convert_markup(markup, control, head, {.trace_out = &no_trace});
+  ASSERT_GT(whole.text.size(), markup.size() + 2'000'000);
+  EXPECT_LT(head.offered, markup.size() + 200'000);
+  EXPECT_EQ(control.calls, all.calls);
+}
+
 }  // namespace
