@@ -18,7 +18,7 @@ namespace tintweave::richtext::detail {
 // \uN and the fallback byte. The fallback is written in hex: some readers
 // take a bare '?' for the control word's delimiter and then skip the
 // character after it. Text repeats its characters, so each unit's \uN\'
-// is formatted once and copied after; the byte depends on the font.
+// is formatted once, with the byte for either kind of font, and copied after.
 [[gnu::always_inline]] inline char* rtf_output::unicode(char* p, char16_t c, bool& open) {
   const unicode_prefix& prefix = unicode_prefixes_->entries[c];
   const bool made = ((unicode_prefixes_->made[c / 64] >> (c % 64)) & 1) != 0;
@@ -28,12 +28,9 @@ namespace tintweave::richtext::detail {
   // Copied whole, a copy of fixed size: the room for a unit holds it.
   std::memcpy(p, prefix.bytes, sizeof prefix.bytes);
   p += prefix.size;
-  static constexpr char digits[] = "0123456789abcdef";
-  const unsigned char fallback = rtf_fallback_byte(c, windows_1252_);
-  *p++ = digits[fallback >> 4];
-  *p++ = digits[fallback & 0xF];
+  std::memcpy(p, prefix.fallback[windows_1252_ ? 1 : 0], 2);
   open = false;
-  return p;
+  return p + 2;
 }
 
 // Out of line: each unit is formatted once.
@@ -48,6 +45,12 @@ void rtf_output::make_prefix(char16_t c) {
   *q++ = '\\';
   *q++ = '\'';
   prefix.size = static_cast<unsigned char>(q - prefix.bytes);
+  static constexpr char digits[] = "0123456789abcdef";
+  for (const bool windows_1252 : {false, true}) {
+    const unsigned char fallback = rtf_fallback_byte(c, windows_1252);
+    prefix.fallback[windows_1252 ? 1 : 0][0] = digits[fallback >> 4];
+    prefix.fallback[windows_1252 ? 1 : 0][1] = digits[fallback & 0xF];
+  }
 }
 
 // Copies the plain units that `from` (n units) starts with to `p` as

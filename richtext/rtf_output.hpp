@@ -114,9 +114,10 @@ class rtf_output {
   struct unicode_prefix {
     char bytes[11];  // \u-32768\' at the longest
     unsigned char size;
+    char fallback[2][2];  // the fallback byte in hex, outside a Windows-1252 font and in one
   };
   // The entries are left unzeroed, pages of units never written never
-  // touched: zeroing all 768 KiB cost a short document more than the rest of
+  // touched: zeroing all 1 MiB cost a short document more than the rest of
   // its conversion. A bit per unit says which entries are made.
   struct unicode_prefix_table {
     std::array<std::uint64_t, 0x10000 / 64> made{};
