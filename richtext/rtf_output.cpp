@@ -80,21 +80,25 @@ void rtf_output::make_prefix(char16_t c) {
   return k;
 }
 
-std::size_t rtf_output::script_piece(wide_view text, std::size_t i, bool japanese) {
-  bool ended = false;
-  while (i < text.size() && !ended) {
+bool rtf_output::run_text(wide_view text, bool japanese, const script_switch& to) {
+  std::size_t i = 0;
+  while (i < text.size()) {
     const std::size_t stop = std::min(text.size(), i + slice_units);
     make_room((stop - i) * max_unit_bytes);
     char* p = p_;
     bool open = open_word_;
     while (i < stop) {
       const char16_t c = text[i];
+      // ASCII is never Japanese, and only ASCII can be plain.
+      if (c < 0x80 ? japanese : !is_low_surrogate(c) && is_japanese(c) != japanese) {
+        japanese = !japanese;
+        p_ = p;
+        make_room((stop - i) * max_unit_bytes + max_switch_bytes);
+        p = put_control(p_, to.into[japanese], open);
+        windows_1252_ = to.windows_1252[japanese];
+        continue;
+      }
       if (c < 0x80) {
-        // ASCII is never Japanese, and only ASCII can be plain.
-        if (japanese) {
-          ended = true;
-          break;
-        }
         if (plain(c)) {
           p = end_word(p, open);
           i += copy_plain(text.data() + i, stop - i, p);
@@ -103,9 +107,6 @@ std::size_t rtf_output::script_piece(wide_view text, std::size_t i, bool japanes
           p = w.stand_in != 0 ? character(p, w.stand_in, open) : body_unit(p, c, open);
           ++i;
         }
-      } else if (!is_low_surrogate(c) && is_japanese(c) != japanese) {
-        ended = true;
-        break;
       } else if (const written_character w = written_at(text, i); w.stand_in != 0) {
         p = character(p, w.stand_in, open);
         i += w.units;
@@ -117,7 +118,7 @@ std::size_t rtf_output::script_piece(wide_view text, std::size_t i, bool japanes
     p_ = p;
     open_word_ = open;
   }
-  return i;
+  return japanese;
 }
 
 void rtf_output::destination_text(wide_view text) {

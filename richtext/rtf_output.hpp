@@ -41,12 +41,22 @@ class rtf_output {
   // code page; elsewhere a reader would decode them in the font's own.
   void set_windows_1252(bool on) { windows_1252_ = on; }
 
-  // Writes the body text of `text` from `i` on for as long as it stays in
-  // the script `japanese` (a low surrogate goes with its high half), and
-  // returns where the other script begins. Breaks and the layout controls
-  // go as their control words. A slice at a time, so that the buffer's room
-  // is checked once per slice rather than per unit.
-  std::size_t script_piece(wide_view text, std::size_t i, bool japanese);
+  // What a run's text switches between where its script changes: the
+  // control words that go into each script from the other (its font and
+  // language), and whether that script's font takes Windows-1252 fallback
+  // bytes. Index 1 is Japanese.
+  struct script_switch {
+    std::string_view into[2];
+    bool windows_1252[2];
+  };
+  static constexpr std::size_t max_switch_bytes = 32;
+
+  // Writes the body text of a run that begins in the script `japanese` (a
+  // low surrogate goes with its high half), switching as `to` says where the
+  // script changes, and returns the script it ends in. Breaks and the layout
+  // controls go as their control words. A slice at a time, so that the
+  // buffer's room is checked once per slice rather than per unit.
+  bool run_text(wide_view text, bool japanese, const script_switch& to);
 
   // Text of a destination such as a title or a face name, where a break or a
   // tab has no place: every control character as \uN.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "richtext/rtf_header.hpp"
@@ -40,6 +41,16 @@ std::size_t body_size_bound(wide_view text, const std::vector<format_run>& runs)
   return bytes + 80 * pieces;
 }
 
+// The language of text outside Japanese and in it.
+constexpr std::string_view language_words[2] = {"\\lang1033", "\\lang1041"};
+
+// Whether a font of the table (its key ends with its charset) takes
+// Windows-1252 fallback bytes.
+bool takes_windows_1252(const wide_string& font_key) {
+  const char16_t charset = font_key.back();
+  return charset == detail::ansi_charset || charset == default_charset;
+}
+
 // The runs, each switching what differs from the run before, and the end of
 // the document. `font_keys` is the font table as the header wrote it.
 void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tables,
@@ -65,12 +76,11 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
   const auto set_script = [&](bool japanese) {
     if (const long want = run_fonts[japanese]; want != font) {
       rtf.control("\\f", font = want);
-      const char16_t charset = font_keys[static_cast<std::size_t>(font)].back();
-      rtf.set_windows_1252(charset == detail::ansi_charset || charset == default_charset);
+      rtf.set_windows_1252(takes_windows_1252(font_keys[static_cast<std::size_t>(font)]));
     }
     if (const long want = japanese ? japanese_language : english; want != language) {
       language = want;
-      rtf.control(japanese ? "\\lang1041" : "\\lang1033");
+      rtf.control(language_words[japanese]);
     }
   };
   const auto set_format = [&](const char_format& f) {
@@ -88,6 +98,12 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
     toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
     effects = f.dwEffects;
   };
+  // Within a run the script switches between the run's two fonts and the
+  // two languages; runs mostly share their fonts, so the words are made
+  // again only when the fonts change.
+  std::array<long, 2> switch_fonts{-1, -1};
+  std::array<std::string, 2> switch_words;
+  rtf_output::script_switch to{};
   for (const format_run& r : tables.runs) {
     const wide_view run = text.substr(r.start, r.length);
     // A run that begins with a lone low surrogate begins outside Japanese.
@@ -95,11 +111,22 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
     run_fonts = {fonts.number(r.format, false), fonts.number(r.format, true)};
     set_script(japanese);
     set_format(r.format);
-    // Each piece ends where the other script begins.
-    for (std::size_t i = rtf.script_piece(run, 0, japanese); i < run.size(); i = rtf.script_piece(run, i, japanese)) {
-      japanese = !japanese;
-      set_script(japanese);
+    if (run_fonts != switch_fonts) {
+      switch_fonts = run_fonts;
+      for (const std::size_t script : {0, 1}) {
+        std::string& words = switch_words[script];
+        words.clear();
+        if (run_fonts[0] != run_fonts[1]) words += "\\f" + std::to_string(run_fonts[script]);
+        words += language_words[script];
+        to.into[script] = words;
+        // A document with no Japanese text has no Japanese font, and never switches to it.
+        const auto key = static_cast<std::size_t>(run_fonts[script]);
+        to.windows_1252[script] = key < font_keys.size() && takes_windows_1252(font_keys[key]);
+      }
     }
+    japanese = rtf.run_text(run, japanese, to);
+    font = run_fonts[japanese ? 1 : 0];
+    language = japanese ? japanese_language : english;
   }
   // The end of the document: readers take the last \par for the paragraph
   // mark every document ends with, as the control writes it, so the breaks
