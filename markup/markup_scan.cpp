@@ -16,11 +16,12 @@
 namespace tintweave {
 namespace {
 
-// The ASCII units outside a class, read off the class itself: where there
-// are at most three, a run of it is scanned eight units at a time.
+// A class's ASCII units, read off the class itself: a table of which are
+// in it, and those outside it, which where there are at most three let a
+// run of it be scanned eight units at a time.
 template <bool (*InClass)(char16_t)>
-struct ascii_stops {
-  static constexpr auto find() {
+struct ascii_class {
+  static constexpr auto find_stops() {
     std::array<char16_t, 3> units{};
     int count = 0;
     for (char16_t c = 0; c < 0x80; ++c) {
@@ -30,18 +31,26 @@ struct ascii_stops {
     }
     return std::pair{units, count};
   }
-  static constexpr std::array<char16_t, 3> units = find().first;
-  static constexpr int count = find().second;
+  static constexpr std::array<bool, 0x80> member = [] {
+    std::array<bool, 0x80> table{};
+    for (char16_t c = 0; c < 0x80; ++c) table[c] = InClass(c);
+    return table;
+  }();
+  static constexpr std::array<char16_t, 3> stops = find_stops().first;
+  static constexpr int stop_count = find_stops().second;
+
+  static bool in(char16_t c) { return c < 0x80 ? member[c] : InClass(c); }
 };
 
 // The end of the run of `InClass` that begins at `p`.
 template <bool (*InClass)(char16_t)>
 const char16_t* end_of_run(const char16_t* p, const char16_t* const last) {
+  using ascii = ascii_class<InClass>;
 #ifdef __SSE2__
-  if constexpr (ascii_stops<InClass>::count > 0 && ascii_stops<InClass>::count <= 3) {
+  if constexpr (ascii::stop_count > 0 && ascii::stop_count <= 3) {
     // A class with fewer stops repeats its first: the same test.
-    constexpr auto& stops = ascii_stops<InClass>::units;
-    constexpr int n = ascii_stops<InClass>::count;
+    constexpr auto& stops = ascii::stops;
+    constexpr int n = ascii::stop_count;
     const __m128i s0 = _mm_set1_epi16(static_cast<short>(stops[0]));
     const __m128i s1 = _mm_set1_epi16(static_cast<short>(stops[n > 1 ? 1 : 0]));
     const __m128i s2 = _mm_set1_epi16(static_cast<short>(stops[n > 2 ? 2 : 0]));
@@ -49,9 +58,9 @@ const char16_t* end_of_run(const char16_t* p, const char16_t* const last) {
     const __m128i zero = _mm_setzero_si128();
     while (last - p >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyond_ascii), zero);
+      const __m128i in_ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyond_ascii), zero);
       const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1)),
-                                        _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_andnot_si128(ascii, beyond_ascii)));
+                                        _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_andnot_si128(in_ascii, beyond_ascii)));
       const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
       if (mask == 0) {
         p += 8;
@@ -68,7 +77,7 @@ const char16_t* end_of_run(const char16_t* p, const char16_t* const last) {
     }
   }
 #endif
-  while (p != last && InClass(*p)) ++p;
+  while (p != last && ascii::in(*p)) ++p;
   return p;
 }
 
@@ -77,8 +86,9 @@ struct open_element {
   span name;
 };
 
-// Sink is token_sink, or a final class whose calls need no table.
-template <typename Sink>
+// Sink is token_sink, or a final class whose calls need no table. Only the
+// diagnostics read which end tag closed an element of another name.
+template <typename Sink, bool FindsMismatches>
 class scanner {
  public:
   scanner(wide_view text, Sink* sink) : text_(text), sink_(sink) {}
@@ -254,7 +264,8 @@ class scanner {
     ++pos_;  // '>'
     const open_element closed = stack_.back();
     stack_.pop_back();
-    if (text_.substr(name_.offset, name_.length) != text_.substr(closed.name.offset, closed.name.length)) {
+    if (FindsMismatches &&
+        text_.substr(name_.offset, name_.length) != text_.substr(closed.name.offset, closed.name.length)) {
       last_mismatch_ = mismatched_end{tag_, name_, closed.offset, closed.name};
     }
     return true;
@@ -287,12 +298,12 @@ class tree_sink final : public token_sink {
 
 }  // namespace
 
-scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token_sink>(text, sink).run(); }
+scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token_sink, true>(text, sink).run(); }
 
 HHtmlParser::parse_info scan_into_tree(wide_view text, parse_result& result) {
   result.set_markup(text);
   tree_sink sink(result);
-  const scan_result scan = scanner<tree_sink>(text, &sink).run();
+  const scan_result scan = scanner<tree_sink, false>(text, &sink).run();
   const bool full = !scan.fault;
   return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
 }
