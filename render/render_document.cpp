@@ -37,9 +37,8 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   control.set_selection({position, position});
   control.replace_selection(text);
   control.set_selection({position, -1});
-  char_format sent = format;
-  sent.cbSize = char_format_size;
-  control.set_selection_format(sent);
+  // The record carries its size from base_char_format on; no tag changes it.
+  control.set_selection_format(format);
 
   // Pairs cannot overlap, so counting every CR followed by LF counts them;
   // written without branches, so that the compiler can vectorise the loop.

@@ -123,12 +123,14 @@ char_format initial_default_format() {
   return normalise_format(f);
 }
 
+// The face is left out: a document's runs nearly always share one, and
+// hashing its 32 units was a third of interning a format; formats that
+// differ in it alone are still told apart by format_equal.
 std::size_t document::format_hash::operator()(const char_format& f) const {
   std::size_t h = std::hash<std::uint64_t>{}((std::uint64_t{f.dwEffects} << 32) ^ f.crTextColor);
   const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(static_cast<std::uint32_t>(f.yHeight));
   mix(f.bCharSet);
-  mix(std::hash<wide_view>{}(face_name(f)));
   return h;
 }
 
