@@ -12,20 +12,19 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   out << "input : " << markup << "\n";
   out.flush();
   parse_result result;
-  // Only the report reads the record, which the parser makes. With one, the
-  // tree is grown from the record once the report is written, which frees
-  // the record as it goes: the whole record and the whole tree are never
-  // held together. Without one, the hand reading of the same grammar grows
-  // the tree from the same matches, at a fraction of the parser's work.
+  // Only the report reads the record. With one, the tree is grown from the
+  // record once the report is written, which frees the record as it goes:
+  // the whole record and the whole tree are never held together.
   const bool reporting = out.enabled();
-  HHtmlParser::parse_info info;
+  result.record_matches = reporting;
+  result.build_tree_while_parsing = !reporting;
+  // The parse is the hand reading of the grammar: the Spirit grammar's
+  // matches in its order, at a fraction of its work and with no recursion
+  // (the grammar itself is what the tests and the fuzz target hold it to).
+  const HHtmlParser::parse_info info = read_markup(markup, result);
   if (reporting) {
-    result.build_tree_while_parsing = false;
-    info = HHtmlParser::parse(markup, result);
     write_parse_report(out, markup, info, result);
     build_tree_from_record(result);
-  } else {
-    info = scan_into_tree(markup, result);
   }
   if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;

@@ -15,6 +15,7 @@
 
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
+#include "convert/parse_report.hpp"
 #include "diagnose/diagnose_markup.hpp"
 #include "diagnose/run_table.hpp"
 #include "markup/html_parser.hpp"
@@ -264,6 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(converted.stop == info.stop && converted.hit == info.hit && converted.full == info.full,
           "the conversion parses as the parser does");
   require(doc.text() == expected_text(result.builder), "the document holds the tree's text runs");
+  string_console expected_report;
+  expected_report << "input : " << markup << "\n";
+  write_parse_report(expected_report, markup, info, result);
+  require(out.text.rfind(expected_report.text, 0) == 0, "the conversion reports the Spirit form's matches");
 
   // Without a report the tree is grown by the hand reading: the same outcome and the same document.
   richtext::document quiet_doc;

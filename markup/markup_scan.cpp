@@ -11,6 +11,7 @@
 #endif
 
 #include "markup/char_classes.hpp"
+#include "markup/match_recorder.hpp"
 #include "markup/tree_actions.hpp"
 
 namespace tintweave {
@@ -284,28 +285,42 @@ class scanner {
   int deepest_ = 0;
 };
 
-// Hands each match to the tree actions, as the parser's recorder does.
-class tree_sink final : public token_sink {
+// Hands each match to the parse's recorder, as the parser does; the
+// recorder's choice of recording or building is made once for the parse.
+template <bool Records>
+class record_sink final : public token_sink {
  public:
-  explicit tree_sink(parse_result& result) : result_(result) {}
+  explicit record_sink(parse_result& result) : result_(result) {}
   void on_token(const token& t) override {
-    build_tree(result_, t.kind, wide_view(result_.builder.source().data() + t.offset, t.length));
+    const wide_view text(result_.builder.source().data() + t.offset, t.length);
+    if constexpr (Records) {
+      match_recorder{&result_, t.kind}.record(text);
+    } else {
+      build_tree(result_, t.kind, text);
+    }
   }
 
  private:
   parse_result& result_;
 };
 
+template <bool Records>
+HHtmlParser::parse_info read_with(wide_view text, parse_result& result) {
+  record_sink<Records> sink(result);
+  const scan_result scan = scanner<record_sink<Records>, false>(text, &sink).run();
+  const bool full = !scan.fault;
+  return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
+}
+
 }  // namespace
 
 scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token_sink, true>(text, sink).run(); }
 
-HHtmlParser::parse_info scan_into_tree(wide_view text, parse_result& result) {
+HHtmlParser::parse_info read_markup(wide_view text, parse_result& result) {
   result.set_markup(text);
-  tree_sink sink(result);
-  const scan_result scan = scanner<tree_sink, false>(text, &sink).run();
-  const bool full = !scan.fault;
-  return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
+  // Without a record the recorder only grows the tree.
+  if (!result.record_matches && result.build_tree_while_parsing) return read_with<false>(text, result);
+  return read_with<true>(text, result);
 }
 
 }  // namespace tintweave

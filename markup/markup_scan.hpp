@@ -6,9 +6,9 @@
 // comes with the reason why. The grammar never tries an alternative once an
 // element has begun (a nested element that fails fails every element around
 // it), so the first place the walk cannot go on is the one fault that ended
-// matching. The diagnostics read the reasons; a conversion without a report
-// grows its tree from the matches (scan_into_tree), which are the parser's
-// own, in its order (the fuzz target holds the two together).
+// matching. The diagnostics read the reasons; a conversion records the
+// matches and grows its tree from them (read_markup): they are the Spirit
+// grammar's own, in its order, which the tests and the fuzz target hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -104,10 +104,10 @@ struct scan_result {
 // Linear in the text; the stack holds at most max_nesting_depth elements.
 scan_result scan_markup(wide_view text, token_sink* sink = nullptr);
 
-// What HHtmlParser::parse gives without its record (record_matches false):
-// the outcome, and the tree grown by the tree actions from each match in
-// turn. `result` is bound to `text`. Nothing nests on the call stack, so any
-// thread will do.
-HHtmlParser::parse_info scan_into_tree(wide_view text, parse_result& result);
+// The parse, by hand: fills `result` (its record, its tree, as its flags
+// say) and gives the outcome exactly as HHtmlParser::parse does, the same
+// matches in the same order, in one pass with no recursion, so any thread
+// will do. `result` is bound to `text`.
+HHtmlParser::parse_info read_markup(wide_view text, parse_result& result);
 
 }  // namespace tintweave

@@ -20,7 +20,13 @@ struct match_recorder {
     record(wide_view(std::to_address(first), static_cast<std::size_t>(last - first)));
   }
   // `text` is a stretch of the markup the record is bound to.
-  void record(wide_view text) const;
+  void record(wide_view text) const {
+    if (result->record_matches) {
+      result->names.push_back(name);
+      result->values.push_back(text);
+    }
+    if (result->build_tree_while_parsing) build_tree(*result, name, text);
+  }
 };
 
 }  // namespace tintweave

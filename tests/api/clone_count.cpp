@@ -1,10 +1,9 @@
-// Converts shallow markup 1,000 times through the C interface, and deep
-// markup twice without a report, then deep markup twice with one: run under
-// strace by count_clones.cmake, which expects no clone in the first part
-// (the parser runs on the caller's thread, and without a report the tree is
-// read by hand with no recursion at all) and one, the library's parser
-// thread, in the second. A getppid call marks the end of each part (what a
-// sanitizer's runtime does after them is not counted).
+// Converts shallow markup 1,000 times through the C interface, deep markup
+// twice without a report and twice with one: run under strace by
+// count_clones.cmake, which expects no clone before the getppid call that
+// ends them (what a sanitizer's runtime does after it is not counted). The
+// markup is read by hand with no recursion, so no depth needs a thread of
+// its own.
 #include <unistd.h>
 
 #include <string>
@@ -45,11 +44,7 @@ int main() {
     if (!convert(shallow[i % 3])) return 1;
   }
   for (int i = 0; i < 2; ++i) {
-    if (!convert(nested(5000))) return 1;
-  }
-  getppid();
-  for (int i = 0; i < 2; ++i) {
-    if (!convert(nested(5000), ignore)) return 1;
+    if (!convert(nested(5000)) || !convert(nested(5000), ignore)) return 1;
   }
   getppid();
   return 0;

@@ -1,6 +1,6 @@
 // The grammar and its rule-by-rule reference give the same outcome, the same
-// named matches and the same tree on many texts; the hand reading that
-// grows the tree when no report is printed gives the same outcome and tree.
+// named matches and the same tree on many texts, and so does the hand
+// reading that the conversions use.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -40,12 +40,12 @@ outcome run(const wide_string& text) {
           dump_of(result)};
 }
 
-// The hand reading records nothing: its matches are held to the parser's
-// by the fuzz target's check of the diagnostic reading, which is the same walk.
-outcome scanned(const wide_string& text) {
+// The hand reading, which the conversions use, recording as the parser does.
+outcome read_by_hand(const wide_string& text) {
   parse_result result;
-  const parse_info info = tintweave::scan_into_tree(text, result);
-  return {info.stop, info.hit, info.full, info.length, info.deepest, {}, dump_of(result)};
+  const parse_info info = tintweave::read_markup(text, result);
+  return {info.stop,      info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(result),
+          dump_of(result)};
 }
 
 TEST(reference_grammar, same_outcome_on_random_texts) {
@@ -60,10 +60,9 @@ TEST(reference_grammar, same_outcome_on_random_texts) {
   for (int n = 0; n < 20000; ++n) {
     wide_string text;
     for (int k = length(rng); k > 0; --k) text += pieces[pick(rng)];
-    outcome parsed = run<html_parser>(text);
+    const outcome parsed = run<html_parser>(text);
     ASSERT_EQ(parsed, run<reference_parser>(text)) << "text: " << tintweave::testing::u8(text);
-    parsed.matches.clear();
-    ASSERT_EQ(scanned(text), parsed) << "by hand, text: " << tintweave::testing::u8(text);
+    ASSERT_EQ(read_by_hand(text), parsed) << "by hand, text: " << tintweave::testing::u8(text);
   }
 }
 

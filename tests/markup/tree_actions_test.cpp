@@ -28,10 +28,10 @@ std::string tree_of(const wide_string& markup) {
   return out.text;
 }
 
-// The same, grown by the hand reading a conversion without a report uses.
+// The same, grown by the hand reading the conversions use.
 std::string scanned_tree_of(const wide_string& markup) {
   parse_result result;
-  scan_into_tree(markup, result);
+  read_markup(markup, result);
   string_console out;
   result.builder.dump(out);
   return out.text;
