@@ -17,9 +17,9 @@
 namespace tintweave {
 namespace {
 
-// A class's ASCII units, read off the class itself: a table of which are
-// in it, and those outside it, which where there are at most three let a
-// run of it be scanned eight units at a time.
+// A class's ASCII units, read off the class itself: a table of those in
+// it, and those outside it, which, where there are at most three, let a run
+// of the class be scanned eight units at a time.
 template <bool (*InClass)(char16_t)>
 struct ascii_class {
   static constexpr auto find_stops() {
@@ -87,8 +87,8 @@ struct open_element {
   span name;
 };
 
-// Sink is token_sink, or a final class whose calls need no table. Only the
-// diagnostics read which end tag closed an element of another name.
+// Sink is token_sink, or a final class, whose calls are then made directly.
+// Only the diagnostics read which end tag closed an element of another name.
 template <typename Sink, bool FindsMismatches>
 class scanner {
  public:
