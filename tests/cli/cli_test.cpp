@@ -102,13 +102,16 @@ TEST_F(cli, quiet_tree_prints_the_tree_alone) {
 }
 
 // --copy hands the HTML to the session's clipboard tool, played here by a
-// script that keeps what it was given.
+// script that keeps what it was given. The display is named "unix:" so
+// that reaching it is tried over the local socket alone: ":N" also tries
+// TCP to localhost, which a machine without /etc/hosts asks its DNS for.
 TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
   file("t.txt", "<b>x</b> 日本語 😀");
   const std::string fake =
       "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
       "chmod +x bin/xclip && ";
-  const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=:65533 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+  const auto copied =
+      shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=unix:65533 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
   EXPECT_EQ(copied.status, 0) << copied.err;
   EXPECT_EQ(copied.err, "");
   EXPECT_EQ(read_file(dir / "args"), "-selection clipboard -t text/html\n");
