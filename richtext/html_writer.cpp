@@ -209,14 +209,6 @@ class format_names {
   std::string last_attribute_;
 };
 
-// Where a head of at most `length` units of `text` ends: not between the
-// halves of a pair.
-std::size_t head_end(wide_view text, std::size_t length) {
-  if (length >= text.size()) return text.size();
-  if (length > 0 && is_high_surrogate(text[length - 1]) && is_low_surrogate(text[length])) return length - 1;
-  return length;
-}
-
 bool all_spaces(wide_view text) { return text.find_first_not_of(u' ') == wide_view::npos; }
 
 // Writes the content as blocks of lines. Within a block a <br> ends a line;
@@ -345,7 +337,7 @@ std::string write_html(const document& doc, const html_options& options) {
   std::string body;
   body.reserve(2 * text.size() + 256);
   // A head is written as the whole document of its characters would be.
-  const std::size_t end = head_end(text, options.length);
+  const std::size_t end = head_length(text, options.length);
   html_body lines(body, text.substr(0, end), names, options.fragment);
   for (const format_run& r : detail::character_runs(doc)) {
     if (r.start >= end) break;

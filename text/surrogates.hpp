@@ -3,6 +3,9 @@
 // The halves of a UTF-16 surrogate pair and how they join, for every layer;
 // header-only, so that header-only code can use it too.
 
+#include <cstddef>
+#include <string_view>
+
 namespace tintweave {
 
 constexpr bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -17,5 +20,12 @@ constexpr char32_t from_surrogates(char32_t high, char32_t low) {
 // The halves of `c`, a code point beyond U+FFFF.
 constexpr char16_t high_surrogate_of(char32_t c) { return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)); }
 constexpr char16_t low_surrogate_of(char32_t c) { return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)); }
+
+// How many of the first `units` units of `text` a head of it keeps: one
+// fewer where the cut would part a surrogate pair.
+constexpr std::size_t head_length(std::u16string_view text, std::size_t units) {
+  if (units >= text.size()) return text.size();
+  return units > 0 && is_high_surrogate(text[units - 1]) && is_low_surrogate(text[units]) ? units - 1 : units;
+}
 
 }  // namespace tintweave

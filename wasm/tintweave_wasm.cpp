@@ -38,16 +38,6 @@ enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, dia
 
 using tintweave::wide_string;
 
-// The first `units` units of `text`, fewer where the cut would part a
-// surrogate pair.
-std::size_t head_size(tintweave::wide_view text, std::size_t units) {
-  if (units >= text.size()) return text.size();
-  if (units > 0 && tintweave::is_high_surrogate(text[units - 1]) && tintweave::is_low_surrogate(text[units])) {
-    return units - 1;
-  }
-  return units;
-}
-
 // The UTF-16 of what the program writes as UTF-8: the same characters,
 // each lone surrogate of a wide text as U+FFFD (see append_utf8). It keeps
 // the head of at most `limit` units; once more comes it drops the rest and
@@ -95,7 +85,7 @@ class utf16_console final : public tintweave::console_writer {
  private:
   void cut() {
     if (text.size() <= limit_) return;
-    text.resize(head_size(text, limit_));
+    text.resize(tintweave::head_length(text, limit_));
     more = true;
   }
 
