@@ -202,7 +202,7 @@ std::vector<format_run> document::runs() const {
   out.reserve(runs_.size());
   for (std::size_t i = 0; i < runs_.size(); ++i) {
     const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].start : length();
-    out.push_back({runs_[i].start, end - runs_[i].start, formats_[runs_[i].format]});
+    out.push_back({runs_[i].start, end - runs_[i].start, formats_[runs_[i].format], runs_[i].format});
   }
   return out;
 }

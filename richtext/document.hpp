@@ -48,11 +48,14 @@ char_format initial_default_format();
 
 // One stretch of equally formatted text; positions in UTF-16 units of text().
 // `format` refers into the document and is valid while the document is not
-// changed.
+// changed. `format_index` numbers the document's distinct formats, below
+// format_count(): runs of equal formats have equal indices, so a writer can
+// work out what a format needs once.
 struct format_run {
   std::size_t start;
   std::size_t length;
   const char_format& format;
+  std::size_t format_index;
 };
 
 class document final : public rich_edit {
@@ -96,6 +99,8 @@ class document final : public rich_edit {
   const char_format& format_at(std::size_t position) const;
   // Maximal runs covering text() in order; empty for an empty document.
   std::vector<format_run> runs() const;
+  // More than any run's format_index.
+  std::size_t format_count() const { return formats_.size(); }
   // The current selection, cpMin <= cpMax.
   char_range selection() const;
 

@@ -37,10 +37,18 @@ std::vector<wide_string> font_table::keys() const {
 rtf_tables::rtf_tables(const document& doc)
     : runs(character_runs(doc)),
       has_japanese(std::any_of(doc.text().begin(), doc.text().end(), is_japanese)),
-      fonts(has_japanese) {
+      fonts(has_japanese),
+      styles(doc.format_count()) {
+  std::vector<bool> seen(styles.size());
   for (const format_run& r : runs) {
-    fonts.number(r.format, false);
-    if (has_color(r.format)) colors.number(r.format.crTextColor);
+    if (seen[r.format_index]) continue;
+    seen[r.format_index] = true;
+    const char_format& f = r.format;
+    const long latin = fonts.number(f, false);
+    const long color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
+    // RTF sizes are in half-points, a format's height in twips (1/20 point).
+    const long size = std::max<long>(1, (f.yHeight + 5) / 10);
+    styles[r.format_index] = {{latin, fonts.number(f, true)}, color, size, f.dwEffects};
   }
 }
 

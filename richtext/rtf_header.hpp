@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,14 +51,25 @@ class font_table {
   numbered_table<wide_string> named_;
 };
 
-// What the header says and the body needs: the runs as written, and the
-// fonts and colours numbered in order of first use.
+// What the body sets for a run of one format, worked out at the format's
+// first run: a document's many runs share a few formats.
+struct run_style {
+  std::array<long, 2> fonts;  // outside Japanese and in it
+  long color;                 // in the colour table, from 1; 0 for the automatic colour
+  long size;                  // in half-points
+  std::uint32_t effects;
+};
+
+// What the header says and the body needs: the runs as written, the fonts
+// and colours numbered in order of first use, and each format's style, by
+// its format_index (formats no run has are left unset).
 struct rtf_tables {
   explicit rtf_tables(const document& doc);
   std::vector<format_run> runs;
   bool has_japanese;
   font_table fonts;
   numbered_table<colorref> colors;
+  std::vector<run_style> styles;
 };
 
 // Everything before the text: the font and colour tables, the generator and

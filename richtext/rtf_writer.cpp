@@ -14,13 +14,9 @@ namespace tintweave::richtext {
 namespace {
 
 using detail::english;
-using detail::has_color;
 using detail::japanese_language;
 using detail::rtf_output;
 using detail::rtf_tables;
-
-// RTF sizes are in half-points, a format's height in twips (1/20 point).
-long half_points(const char_format& f) { return std::max<long>(1, (f.yHeight + 5) / 10); }
 
 // At least the size of the body that write_rtf writes for `runs`: a plain
 // character takes one byte, any other unit at most 12 (\u-32768\'3f, or a
@@ -53,11 +49,8 @@ bool takes_windows_1252(const wide_string& font_key) {
 
 // The runs, each switching what differs from the run before, and the end of
 // the document. `font_keys` is the font table as the header wrote it.
-void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tables,
+void write_rtf_body(wide_view text, const rtf_options& options, const rtf_tables& tables,
                     const std::vector<wide_string>& font_keys, rtf_output& rtf) {
-  detail::font_table& fonts = tables.fonts;
-  detail::numbered_table<colorref>& colors = tables.colors;
-
   // The state \plain leaves: font 0, 12 points, automatic colour, no
   // effects, the default language.
   long font = 0;
@@ -65,8 +58,6 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
   long color = 0;
   long language = english;
   std::uint32_t effects = 0;
-  colorref last_color = colors.values().empty() ? 0 : colors.values().front();
-  long last_color_number = 1;
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, std::string_view on, std::string_view off) {
     if ((wanted & bit) != (effects & bit)) rtf.control(wanted & bit ? on : off);
   };
@@ -83,20 +74,14 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
       rtf.control(language_words[japanese]);
     }
   };
-  const auto set_format = [&](const char_format& f) {
-    if (const long want = half_points(f); want != size) rtf.control("\\fs", size = want);
-    // Neighbouring runs mostly share a colour: look it up only when it changes.
-    if (has_color(f) && f.crTextColor != last_color) {
-      last_color = f.crTextColor;
-      last_color_number = static_cast<long>(colors.number(last_color)) + 1;
-    }
-    const long want_color = has_color(f) ? last_color_number : 0;
-    if (want_color != color) rtf.control("\\cf", color = want_color);
-    toggle(f.dwEffects, cfe_bold, "\\b", "\\b0");
-    toggle(f.dwEffects, cfe_italic, "\\i", "\\i0");
-    toggle(f.dwEffects, cfe_underline, "\\ul", "\\ulnone");
-    toggle(f.dwEffects, cfe_strikeout, "\\strike", "\\strike0");
-    effects = f.dwEffects;
+  const auto set_format = [&](const detail::run_style& style) {
+    if (style.size != size) rtf.control("\\fs", size = style.size);
+    if (style.color != color) rtf.control("\\cf", color = style.color);
+    toggle(style.effects, cfe_bold, "\\b", "\\b0");
+    toggle(style.effects, cfe_italic, "\\i", "\\i0");
+    toggle(style.effects, cfe_underline, "\\ul", "\\ulnone");
+    toggle(style.effects, cfe_strikeout, "\\strike", "\\strike0");
+    effects = style.effects;
   };
   // Within a run the script switches between the run's two fonts and the
   // two languages; runs mostly share their fonts, so the words are made
@@ -106,11 +91,12 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
   rtf_output::script_switch to{};
   for (const format_run& r : tables.runs) {
     const wide_view run = text.substr(r.start, r.length);
+    const detail::run_style& style = tables.styles[r.format_index];
     // A run that begins with a lone low surrogate begins outside Japanese.
     bool japanese = !detail::is_low_surrogate(run[0]) && detail::is_japanese(run[0]);
-    run_fonts = {fonts.number(r.format, false), fonts.number(r.format, true)};
+    run_fonts = style.fonts;
     set_script(japanese);
-    set_format(r.format);
+    set_format(style);
     if (run_fonts != switch_fonts) {
       switch_fonts = run_fonts;
       for (const std::size_t script : {0, 1}) {
@@ -135,7 +121,7 @@ void write_rtf_body(wide_view text, const rtf_options& options, rtf_tables& tabl
   rtf.raw(options.end_par ? "\\par\n}\n" : "}\n");
 }
 
-void write_rtf_through(const document& doc, const rtf_options& options, rtf_tables& tables, rtf_output& rtf) {
+void write_rtf_through(const document& doc, const rtf_options& options, const rtf_tables& tables, rtf_output& rtf) {
   const std::vector<wide_string> font_keys = detail::write_rtf_header(options, tables, rtf);
   write_rtf_body(doc.text(), options, tables, font_keys, rtf);
   rtf.pass_on();
@@ -144,7 +130,7 @@ void write_rtf_through(const document& doc, const rtf_options& options, rtf_tabl
 }  // namespace
 
 std::string write_rtf(const document& doc, const rtf_options& options) {
-  rtf_tables tables(doc);
+  const rtf_tables tables(doc);
   std::string out;
   out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * tables.colors.values().size() +
               body_size_bound(doc.text(), tables.runs));
@@ -155,7 +141,7 @@ std::string write_rtf(const document& doc, const rtf_options& options) {
 }
 
 void write_rtf(const document& doc, const rtf_options& options, const byte_sink& sink) {
-  rtf_tables tables(doc);
+  const rtf_tables tables(doc);
   rtf_output rtf(sink);
   write_rtf_through(doc, options, tables, rtf);
 }

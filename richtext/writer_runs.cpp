@@ -19,7 +19,7 @@ std::vector<format_run> character_runs(const document& doc) {
     }
     const std::size_t end = start + length;
     if (end < text.size() && is_high_surrogate(text[end - 1]) && is_low_surrogate(text[end])) ++length;
-    whole.push_back({start, length, r.format});
+    whole.push_back({start, length, r.format, r.format_index});
   }
   return whole;
 }
