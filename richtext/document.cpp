@@ -104,8 +104,10 @@ bool same_format(const char_format& a, const char_format& b) {
          a.crTextColor == b.crTextColor && a.bCharSet == b.bCharSet && face_name(a) == face_name(b);
 }
 
-char_format apply_format(const char_format& format, const char_format& change) {
-  char_format f = normalise_format(format);
+namespace {
+
+// apply_format for a format already normalised, as the document's are.
+char_format apply_to_normalised(char_format f, const char_format& change) {
   const std::uint32_t effects = effects_of_mask(change.dwMask);
   f.dwEffects = (f.dwEffects & ~effects) | (change.dwEffects & effects);
   if (change.dwMask & cfm_color) f.crTextColor = change.crTextColor;
@@ -113,6 +115,12 @@ char_format apply_format(const char_format& format, const char_format& change) {
   if (change.dwMask & cfm_charset) f.bCharSet = change.bCharSet;
   if (change.dwMask & cfm_face) copy_face(f.szFaceName, face_name(change));
   return f;
+}
+
+}  // namespace
+
+char_format apply_format(const char_format& format, const char_format& change) {
+  return apply_to_normalised(normalise_format(format), change);
 }
 
 char_format initial_default_format() {
@@ -134,7 +142,11 @@ std::size_t document::format_hash::operator()(const char_format& f) const {
   return h;
 }
 
-bool document::format_equal::operator()(const char_format& a, const char_format& b) const { return same_format(a, b); }
+// Both normalised: a face is zero after its name, so the fields compare whole.
+bool document::format_equal::operator()(const char_format& a, const char_format& b) const {
+  return a.dwEffects == b.dwEffects && a.crTextColor == b.crTextColor && a.yHeight == b.yHeight &&
+         a.bCharSet == b.bCharSet && std::equal(std::begin(a.szFaceName), std::end(a.szFaceName), b.szFaceName);
+}
 
 document::document() { reset_formats(initial_default_format()); }
 
@@ -158,7 +170,7 @@ void document::reset_formats(const char_format& new_default) {
 }
 
 void document::set_default_format(const char_format& format) {
-  default_id_ = intern(apply_format(formats_[default_id_], format));
+  default_id_ = intern(apply_to_normalised(formats_[default_id_], format));
 }
 
 void document::set_text(wide_view text) {
@@ -275,7 +287,7 @@ void document::set_selection_format(const char_format& format) {
     const format_id old_id = runs_[i].format;
     if (!have_last || old_id != last_from) {
       last_from = old_id;
-      last_to = intern(apply_format(formats_[old_id], format));
+      last_to = intern(apply_to_normalised(formats_[old_id], format));
       have_last = true;
     }
     runs_[i].format = last_to;
@@ -290,7 +302,7 @@ void document::set_selection_format(const char_format& format) {
 void document::format_tail(const char_format& change) {
   const format_id old_id = runs_.back().format;
   if (changes_nothing(formats_[old_id], change)) return;
-  const format_id id = intern(apply_format(formats_[old_id], change));
+  const format_id id = intern(apply_to_normalised(formats_[old_id], change));
   if (selection_min_ > runs_.back().start) {
     runs_.push_back({static_cast<position>(selection_min_), id});
   } else if (runs_.size() > 1 && runs_[runs_.size() - 2].format == id) {
