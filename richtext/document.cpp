@@ -166,6 +166,7 @@ document::format_id document::intern(const char_format& normalised) {
 void document::reset_formats(const char_format& new_default) {
   formats_.clear();
   format_ids_.clear();
+  tail_changes_.fill({});
   default_id_ = intern(new_default);
 }
 
@@ -299,10 +300,38 @@ void document::set_selection_format(const char_format& format) {
 // that run's format. Runs of one format follow each other often, so the
 // change is first compared with the run's format, and only a real change is
 // normalised and interned; no run is split or merged but the last two.
+document::tail_change document::tail_key(format_id from, const char_format& change) {
+  const std::uint32_t mask = change.dwMask & modelled_mask;
+  return {from,
+          mask | cfm_bold,  // never 0
+          change.dwEffects & effects_of_mask(mask),
+          mask & cfm_color ? change.crTextColor : 0,
+          mask & cfm_size ? change.yHeight : 0,
+          mask & cfm_charset ? change.bCharSet : std::uint8_t{0}};
+}
+
 void document::format_tail(const char_format& change) {
   const format_id old_id = runs_.back().format;
   if (changes_nothing(formats_[old_id], change)) return;
-  const format_id id = intern(apply_to_normalised(formats_[old_id], change));
+  format_id id;
+  if (change.dwMask & cfm_face) {
+    id = intern(apply_to_normalised(formats_[old_id], change));
+  } else {
+    // A change that sets all but the face, to a format without one (all the
+    // renderer makes), comes to the same whatever the format was.
+    constexpr std::uint32_t all_but_face = modelled_mask & ~cfm_face;
+    const bool whole = (change.dwMask & all_but_face) == all_but_face && formats_[old_id].szFaceName[0] == u'\0';
+    tail_change key = tail_key(whole ? any_format : old_id, change);
+    const std::uint64_t h = (std::uint64_t{key.from} << 32 | key.color) * 0x9E3779B97F4A7C15u ^
+                            (std::uint64_t{key.effects} << 32 | static_cast<std::uint32_t>(key.height)) * 0xC2B2AE3D27D4EB4Fu;
+    tail_change& slot = tail_changes_[(h >> 56) % tail_changes_.size()];
+    key.to = slot.to;
+    if (slot != key) {
+      key.to = intern(apply_to_normalised(formats_[old_id], change));
+      slot = key;
+    }
+    id = key.to;
+  }
   if (selection_min_ > runs_.back().start) {
     runs_.push_back({static_cast<position>(selection_min_), id});
   } else if (runs_.size() > 1 && runs_[runs_.size() - 2].format == id) {

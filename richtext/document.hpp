@@ -24,6 +24,7 @@
 // character set and face name; any other bit of a record's dwMask is
 // ignored, not stored.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -135,6 +136,23 @@ class document final : public rich_edit {
   // so that a test can hold the two paths equal.
   friend struct document_paths;
   bool tail_path_ = true;
+
+  // The renderer applies a few distinct changes to a few formats, over and
+  // over: what each (format, change) pair came to last, so that it is not
+  // applied and interned again. Changes that name a face are not kept.
+  struct tail_change {
+    format_id from = 0;
+    std::uint32_t mask = 0;  // 0: unused
+    std::uint32_t effects = 0;
+    colorref color = 0;
+    std::int32_t height = 0;
+    std::uint8_t charset = 0;
+    format_id to = 0;
+    bool operator==(const tail_change&) const = default;
+  };
+  static constexpr format_id any_format = ~format_id{0};
+  static tail_change tail_key(format_id from, const char_format& change);
+  std::array<tail_change, 64> tail_changes_{};
 
   wide_string text_;
   // Ordered by start; the first starts at 0; neighbours differ in format.
