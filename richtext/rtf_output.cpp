@@ -94,7 +94,10 @@ bool rtf_output::run_text(wide_view text, bool japanese, const script_switch& to
         japanese = !japanese;
         p_ = p;
         make_room((stop - i) * max_unit_bytes + max_switch_bytes);
-        p = put_control(p_, to.into[japanese], open);
+        p = p_;
+        std::memcpy(p, to.into[japanese], max_switch_bytes);
+        p += to.size[japanese];
+        open = true;
         windows_1252_ = to.windows_1252[japanese];
         continue;
       }

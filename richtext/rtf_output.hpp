@@ -45,11 +45,17 @@ class rtf_output {
   // control words that go into each script from the other (its font and
   // language), and whether that script's font takes Windows-1252 fallback
   // bytes. Index 1 is Japanese.
-  struct script_switch {
-    std::string_view into[2];
-    bool windows_1252[2];
-  };
   static constexpr std::size_t max_switch_bytes = 32;
+  struct script_switch {
+    // Copied whole, a copy of fixed size, and the pointer moved on by size.
+    char into[2][max_switch_bytes];
+    unsigned char size[2];
+    bool windows_1252[2];
+    void set(bool japanese, std::string_view words) {
+      std::copy(words.begin(), words.end(), into[japanese]);
+      size[japanese] = static_cast<unsigned char>(words.size());
+    }
+  };
 
   // Writes the body text of a run that begins in the script `japanese` (a
   // low surrogate goes with its high half), switching as `to` says where the

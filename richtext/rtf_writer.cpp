@@ -87,7 +87,7 @@ void write_rtf_body(wide_view text, const rtf_options& options, const rtf_tables
   // two languages; runs mostly share their fonts, so the words are made
   // again only when the fonts change.
   std::array<long, 2> switch_fonts{-1, -1};
-  std::array<std::string, 2> switch_words;
+  std::string words;
   rtf_output::script_switch to{};
   for (const format_run& r : tables.runs) {
     const wide_view run = text.substr(r.start, r.length);
@@ -100,11 +100,10 @@ void write_rtf_body(wide_view text, const rtf_options& options, const rtf_tables
     if (run_fonts != switch_fonts) {
       switch_fonts = run_fonts;
       for (const std::size_t script : {0, 1}) {
-        std::string& words = switch_words[script];
         words.clear();
         if (run_fonts[0] != run_fonts[1]) words += "\\f" + std::to_string(run_fonts[script]);
         words += language_words[script];
-        to.into[script] = words;
+        to.set(script != 0, words);
         // A document with no Japanese text has no Japanese font, and never switches to it.
         const auto key = static_cast<std::size_t>(run_fonts[script]);
         to.windows_1252[script] = key < font_keys.size() && takes_windows_1252(font_keys[key]);
