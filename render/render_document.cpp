@@ -40,11 +40,18 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
   // The record carries its size from base_char_format on; no tag changes it.
   control.set_selection_format(format);
 
-  // Pairs cannot overlap, so counting every CR followed by LF counts them;
-  // written without branches, so that the compiler can vectorise the loop.
+  // Pairs cannot overlap, so counting every CR followed by LF counts them:
+  // in a long run without branches, so that the compiler vectorises the
+  // loop; a short one, where that loop would run unit by unit, by its CRs.
   std::int32_t pairs = 0;
-  for (std::size_t at = 1; at < text.size(); ++at)
-    pairs += static_cast<std::int32_t>(text[at - 1] == u'\r') & static_cast<std::int32_t>(text[at] == u'\n');
+  if (text.size() >= 16) {
+    for (std::size_t at = 1; at < text.size(); ++at)
+      pairs += static_cast<std::int32_t>(text[at - 1] == u'\r') & static_cast<std::int32_t>(text[at] == u'\n');
+  } else {
+    for (std::size_t at = text.find(u'\r'); at != wide_view::npos; at = text.find(u'\r', at + 1)) {
+      pairs += static_cast<std::int32_t>(at + 1 < text.size() && text[at + 1] == u'\n');
+    }
+  }
   if (trace.enabled()) {
     for (std::int32_t i = 0; i < pairs; ++i) trace.narrow(" ret found.\n");
   }

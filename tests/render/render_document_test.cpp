@@ -59,12 +59,16 @@ TEST(render_document, crlf_pairs_count_one_position_each) {
   tree.text(u"x\r\ny\r\n");
   tree.text(u"\r\r\n\n");  // one pair among lone CR and LF
   tree.text(u"z");
+  tree.text(u"\r\n3456789abcdef\r\r\n");  // long runs are counted another way
+  tree.text(u"w");
   rendering r;
   r.run(tree);
   EXPECT_EQ(r.trace.text,
             "text : x\r\ny\r\n\n (0,0,0)\n idx 0 to end\n ret found.\n ret found.\n"
             "text : \r\r\n\n\n (0,0,0)\n idx 4 to end\n ret found.\n"
-            "text : z\n (0,0,0)\n idx 7 to end\n");
+            "text : z\n (0,0,0)\n idx 7 to end\n"
+            "text : \r\n3456789abcdef\r\r\n\n (0,0,0)\n idx 8 to end\n ret found.\n ret found.\n"
+            "text : w\n (0,0,0)\n idx 24 to end\n");
   EXPECT_EQ(r.control.calls[10], "select 7,7");
 }
 
