@@ -34,7 +34,7 @@ colorref parse_color(wide_view value) {
                          static_cast<std::uint8_t>(*n));
   }
   for (const auto& entry : named_colors) {
-    if (value == entry.name) return entry.color;
+    if (same_units(value, entry.name)) return entry.color;
   }
   return 0;
 }

@@ -22,7 +22,7 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
       result.last_key = text;
       break;
     case match_name::val: {
-      if (tree.innermost().kind == node_kind::font && result.last_key == u"color") {
+      if (tree.innermost().kind == node_kind::font && same_units(result.last_key, u"color")) {
         tree.set_innermost_color(parse_color(text));
       }
       break;

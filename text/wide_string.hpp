@@ -10,4 +10,14 @@ namespace tintweave {
 using wide_string = std::u16string;
 using wide_view = std::u16string_view;
 
+// a == b for the hot paths: libstdc++ compares char16_t strings unit by unit
+// through a loop that tests each pair for order twice, a call per name.
+constexpr bool same_units(wide_view a, wide_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace tintweave

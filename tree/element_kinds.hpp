@@ -42,7 +42,7 @@ constexpr const element_kind* find_element_kind(std::int32_t kind) {
 // The row whose tag is `name`, or null: a name outside the table opens nothing.
 constexpr const element_kind* find_element_tag(wide_view name) {
   for (const element_kind& row : element_kinds) {
-    if (row.tag == name) return &row;
+    if (same_units(row.tag, name)) return &row;
   }
   return nullptr;
 }
