@@ -61,7 +61,17 @@ char* encode_utf8(wide_view text, char* out) {
 #ifdef __SSE2__
     const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i zero = _mm_setzero_si128();
-    while (end - u >= 16) {
+    for (;;) {
+      if (end - u < 16) {
+        // The last few four at a time, tested as one word: most of the
+        // report's names and texts are shorter than a block.
+        for (std::uint64_t four; end - u >= 4; u += 4, p += 4) {
+          std::memcpy(&four, u, sizeof four);
+          if ((four & 0xFF80FF80FF80FF80) != 0) break;
+          for (int k = 0; k < 4; ++k) p[k] = static_cast<char>(u[k]);
+        }
+        break;
+      }
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(a, b));

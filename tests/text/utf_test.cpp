@@ -78,6 +78,25 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
   }
 }
 
+// Encoding takes ASCII sixteen units at a time, and a shorter tail four at
+// a time: a unit beyond ASCII (or one just past it, U+0080) may end either
+// at any place, in texts of any length.
+TEST(encode_utf8, short_and_long_ascii_with_others_at_every_place) {
+  const std::pair<std::u16string, std::string> others[] = {
+      {u"\u0080", "\xC2\x80"}, {u"\u00FF", "\xC3\xBF"}, {u"\u8D64", "\xE8\xB5\xA4"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const auto& [text, bytes] : others) {
+        std::u16string in(length, u'a');
+        in.insert(at, text);
+        std::string expected(length, 'a');
+        expected.insert(at, bytes);
+        EXPECT_EQ(to_utf8(in), expected) << "length " << length << ", at " << at;
+      }
+    }
+  }
+}
+
 TEST(append_utf8, appends_and_replaces_lone_surrogates) {
   std::string out = "head:";
   append_utf8(out, u"\u00E9\U0001F600");
