@@ -1,7 +1,9 @@
 #include "render/render_document.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +13,23 @@
 
 namespace tintweave {
 namespace {
+
+// A colour component's digits, made once: the trace prints three for every
+// run, as many numbers as all its others.
+struct component_digits {
+  char digits[3];
+  unsigned char size;
+};
+constexpr std::array<component_digits, 256> component_text = [] {
+  std::array<component_digits, 256> table{};
+  for (int n = 0; n < 256; ++n) {
+    component_digits& d = table[static_cast<std::size_t>(n)];
+    if (n >= 100) d.digits[d.size++] = static_cast<char>('0' + n / 100);
+    if (n >= 10) d.digits[d.size++] = static_cast<char>('0' + n / 10 % 10);
+    d.digits[d.size++] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}();
 
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character.
@@ -22,13 +41,17 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
     trace.wide(text);
     char* p = trace.room(112);  // four numbers of 20 digits and the words
     const auto number = [&p](std::int64_t n) { p = std::to_chars(p, p + 20, n).ptr; };
+    const auto component = [&p](std::uint8_t n) {
+      std::memcpy(p, component_text[n].digits, 3);
+      p += component_text[n].size;
+    };
     const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
     put("\n (");
-    number(red_of(format.crTextColor));
+    component(red_of(format.crTextColor));
     put(",");
-    number(green_of(format.crTextColor));
+    component(green_of(format.crTextColor));
     put(",");
-    number(blue_of(format.crTextColor));
+    component(blue_of(format.crTextColor));
     put(")\n idx ");
     number(position);
     put(" to end\n");
