@@ -39,6 +39,14 @@ struct ascii_class {
   }();
   static constexpr std::array<char16_t, 3> stops = find_stops().first;
   static constexpr int stop_count = find_stops().second;
+  // Whether every unit beyond ASCII is in the class, as for text: then only
+  // the ASCII stops end a run.
+  static constexpr bool takes_all_beyond_ascii = [] {
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+      if (!InClass(static_cast<char16_t>(c))) return false;
+    }
+    return true;
+  }();
 
   static bool in(char16_t c) { return c < 0x80 ? member[c] : InClass(c); }
 };
@@ -59,17 +67,19 @@ const char16_t* end_of_run(const char16_t* p, const char16_t* const last) {
     const __m128i zero = _mm_setzero_si128();
     while (last - p >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i in_ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyond_ascii), zero);
-      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1)),
-                                        _mm_or_si128(_mm_cmpeq_epi16(v, s2), _mm_andnot_si128(in_ascii, beyond_ascii)));
+      __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, s0), _mm_cmpeq_epi16(v, s1)), _mm_cmpeq_epi16(v, s2));
+      if constexpr (!ascii::takes_all_beyond_ascii) {
+        const __m128i in_ascii = _mm_cmpeq_epi16(_mm_and_si128(v, beyond_ascii), zero);
+        stop = _mm_or_si128(stop, _mm_andnot_si128(in_ascii, beyond_ascii));
+      }
       const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
       if (mask == 0) {
         p += 8;
         continue;
       }
       p += std::countr_zero(mask) / 2;
-      // A stop, or a unit beyond ASCII, which the class judges one at a
-      // time as long as such units follow.
+      // A stop, or a unit beyond ASCII (where the class leaves some out),
+      // which the class judges one at a time as long as such units follow.
       if (*p < 0x80) return p;
       while (p != last && *p >= 0x80) {
         if (!InClass(*p)) return p;
