@@ -110,6 +110,9 @@ bool rtf_output::run_text(wide_view text, bool japanese, const script_switch& to
           p = w.stand_in != 0 ? character(p, w.stand_in, open) : body_unit(p, c, open);
           ++i;
         }
+      } else if (written_as_is(c)) {
+        p = unicode(p, c, open);
+        ++i;
       } else if (const written_character w = written_at(text, i); w.stand_in != 0) {
         p = character(p, w.stand_in, open);
         i += w.units;
