@@ -120,7 +120,7 @@ int run(const std::vector<std::string>& args) {
   // a terminal typed the bare command and would otherwise wait on it.
   if (!o.input && !o.sample && !standard_input_is_terminal()) o.input = "-";
 
-  wide_string markup(sample_document);
+  wide_buffer markup(sample_document);
   if (o.input) {
     auto input = read_input(*o.input);
     if (!input) {
@@ -162,7 +162,7 @@ int run(const std::vector<std::string>& args) {
   }
   // Only the run table and the diagnostics quote the markup; without them it
   // is freed before the output is written.
-  if (!json && found.diagnostics.empty()) wide_string().swap(markup);
+  if (!json && found.diagnostics.empty()) markup.clear();
 
   if (o.output) {
     const diagnose::run_table table{input_name(o),     markup, info, &doc, &recorder.runs(), &found.text_sources,

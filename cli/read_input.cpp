@@ -47,18 +47,18 @@ std::size_t regular_size(std::FILE* f, bool& is_directory) {
   return (st.st_mode & S_IFMT) == S_IFREG ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
-outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
+outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in) {
   bool is_directory = false;
   const std::size_t size = regular_size(in, is_directory);
   if (is_directory) return failure{shown + ": is a directory"};
   std::size_t read_so_far = 0;
   try {
-    wide_string text;
+    wide_buffer text;
     // Never more units than bytes (a UTF-16 input needs half). Without room
     // for all of it the text grows as it is read, so that a bad byte near the
     // start is still reported as such. Room left over (text beyond ASCII
     // takes fewer units than bytes) is never touched, so it costs no memory,
-    // and the text is not copied to trim it.
+    // and the text is not copied to trim it; nor is the room zeroed first.
     try {
       text.reserve(size);
     } catch (const std::bad_alloc&) {
@@ -91,7 +91,7 @@ outcome<wide_string> decode_stream(const std::string& shown, std::FILE* in) {
 
 }  // namespace
 
-outcome<wide_string> read_input(const std::string& path) {
+outcome<wide_buffer> read_input(const std::string& path) {
   if (path == "-") {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);  // keep CR LF and UTF-16 bytes as they are

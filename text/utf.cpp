@@ -199,17 +199,34 @@ std::size_t widen_ascii(const unsigned char* p, std::size_t n, char16_t* q) {
   return k;
 }
 
-step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_string& out) {
+// The decoders write into room at the end of their output and then say how
+// much they wrote: a wide_buffer's room is left unzeroed; a string's is
+// zeroed as it grows, and trimmed after.
+class string_room {
+ public:
+  explicit string_room(wide_string& s) : s_(s) {}
+  char16_t* room(std::size_t n) {
+    old_size_ = s_.size();
+    s_.resize(old_size_ + n);
+    return s_.data() + old_size_;
+  }
+  void commit(std::size_t n) { s_.resize(old_size_ + n); }
+
+ private:
+  wide_string& s_;
+  std::size_t old_size_ = 0;
+};
+
+template <typename Out>
+step_result decode_utf8_step(std::string_view bytes, decode_mode mode, Out& out) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
-  // At most one unit per byte: written through a pointer, trimmed at the end.
-  const std::size_t old_size = out.size();
-  out.resize(old_size + bytes.size());
-  char16_t* const out_begin = out.data() + old_size;
+  // At most one unit per byte: written through a pointer, and then counted.
+  char16_t* const out_begin = out.room(bytes.size());
   char16_t* q = out_begin;
   const unsigned char* p = begin;
   auto stop = [&](std::optional<decode_error> error) {
-    out.resize(old_size + static_cast<std::size_t>(q - out_begin));
+    out.commit(static_cast<std::size_t>(q - out_begin));
     return step_result{static_cast<std::size_t>(p - begin), std::move(error)};
   };
   auto fail = [&](const char* reason) { return stop(decode_error{static_cast<std::size_t>(p - begin), reason}); };
@@ -245,43 +262,49 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, wide_stri
   return stop(std::nullopt);
 }
 
-step_result decode_utf16_step(std::string_view bytes, bool big_endian, decode_mode mode, wide_string& out) {
+step_result decode_utf16_step(std::string_view bytes, bool big_endian, decode_mode mode, wide_buffer& out) {
   const std::size_t n = bytes.size();
   auto unit_at = [&](std::size_t i) -> char16_t {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     return static_cast<char16_t>(big_endian ? (a << 8) | b : (b << 8) | a);
   };
-  out.reserve(out.size() + n / 2);
+  char16_t* const out_begin = out.room(n / 2);
+  char16_t* q = out_begin;
   std::size_t i = 0;
-  auto fail = [&](const char* reason) { return step_result{i, decode_error{i, reason}}; };
+  auto stop = [&](std::optional<decode_error> error) {
+    out.commit(static_cast<std::size_t>(q - out_begin));
+    return step_result{i, std::move(error)};
+  };
+  auto fail = [&](const char* reason) { return stop(decode_error{i, reason}); };
   for (; i + 1 < n; i += 2) {
     const char16_t u = unit_at(i);
     if (is_high_surrogate(u)) {
       if (i + 3 >= n) {
-        if (!mode.final) return {i, std::nullopt};
+        if (!mode.final) return stop(std::nullopt);
         return fail("unpaired surrogate in UTF-16");
       }
       if (!is_low_surrogate(unit_at(i + 2))) return fail("unpaired surrogate in UTF-16");
-      out.push_back(u);
-      out.push_back(unit_at(i + 2));
+      *q++ = u;
+      *q++ = unit_at(i + 2);
       i += 2;
     } else if (is_low_surrogate(u)) {
       return fail("unpaired surrogate in UTF-16");
     } else if (u == 0 && mode.reject_nul) {
       return fail("NUL character");
     } else {
-      out.push_back(u);
+      *q++ = u;
     }
   }
   if (i < n && mode.final) return fail("odd number of bytes in UTF-16");
-  return {i, std::nullopt};
+  return stop(std::nullopt);
 }
 
 }  // namespace
 
 std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out) {
-  return decode_utf8_step(bytes, {true, false}, out).error;
+  string_room room(out);
+  return decode_utf8_step(bytes, {true, false}, room).error;
 }
 
 std::optional<decode_error> text_decoder::feed(std::string_view bytes) { return run(bytes, false); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/wide_buffer.hpp"
 #include "text/wide_string.hpp"
 
 namespace tintweave {
@@ -46,7 +47,7 @@ std::optional<decode_error> decode_utf8(std::string_view bytes, wide_string& out
 class text_decoder {
  public:
   // Appends to `out`, which the caller may reserve.
-  explicit text_decoder(wide_string& out) : out_(out) {}
+  explicit text_decoder(wide_buffer& out) : out_(out) {}
 
   // The first error ends decoding: call neither again after one.
   std::optional<decode_error> feed(std::string_view bytes);
@@ -62,7 +63,7 @@ class text_decoder {
   std::optional<decode_error> run(std::string_view bytes, bool final);
   step_outcome step(std::string_view bytes, bool final);
 
-  wide_string& out_;
+  wide_buffer& out_;
   encoding encoding_ = encoding::unknown;
   std::size_t bom_ = 0;
   std::size_t offset_ = 0;  // bytes of the input decoded before pending_

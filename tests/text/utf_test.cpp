@@ -71,7 +71,8 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
     EXPECT_EQ(error->byte_offset, at);
     std::string nul(40, 'a');
     nul.insert(at, 1, '\0');
-    text_decoder decoder(out);
+    wide_buffer decoded;
+    text_decoder decoder(decoded);
     const auto nul_error = decoder.feed(nul);
     ASSERT_TRUE(nul_error) << "at " << at;
     EXPECT_EQ(nul_error->byte_offset, at);
@@ -141,7 +142,7 @@ TEST_P(text_decoder_cases, every_split_gives_the_whole_result) {
   const stream_case& c = GetParam();
   for (std::size_t cut1 = 0; cut1 <= c.bytes.size(); ++cut1) {
     for (std::size_t cut2 = cut1; cut2 <= c.bytes.size(); ++cut2) {
-      wide_string out;
+      wide_buffer out;
       text_decoder decoder(out);
       std::optional<decode_error> error = decoder.feed(std::string_view(c.bytes).substr(0, cut1));
       if (!error) error = decoder.feed(std::string_view(c.bytes).substr(cut1, cut2 - cut1));
@@ -153,7 +154,7 @@ TEST_P(text_decoder_cases, every_split_gives_the_whole_result) {
         EXPECT_EQ(error->byte_offset, *c.error_at) << where;
         EXPECT_EQ(error->reason, c.reason) << where;
       } else {
-        EXPECT_EQ(out, c.text) << where;
+        EXPECT_EQ(out.view(), c.text) << where;
       }
     }
   }
@@ -251,6 +252,20 @@ TEST(whole_characters, never_ends_inside_a_pair) {
   EXPECT_EQ(whole_characters(text, 3), 2u) << "the high half stays with its low half";
   EXPECT_EQ(whole_characters(text, 4), 4u);
   EXPECT_EQ(whole_characters(text, 9), 5u);
+}
+
+// The decoder's text grows as it is fed, unreserved: every unit written
+// before the room moved is kept.
+TEST(text_decoder, grows_over_many_pieces) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += i % 3 == 0 ? "a\xE8\xB5\xA4" : (i % 3 == 1 ? "\xF0\x9F\x98\x80z" : "\r\n");
+  wide_string expected;
+  ASSERT_FALSE(decode_utf8(bytes, expected));
+  wide_buffer out;
+  text_decoder decoder(out);
+  for (std::size_t at = 0; at < bytes.size(); at += 7) ASSERT_FALSE(decoder.feed(std::string_view(bytes).substr(at, 7)));
+  ASSERT_FALSE(decoder.finish());
+  EXPECT_EQ(out.view(), expected);
 }
 
 }  // namespace
