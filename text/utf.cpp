@@ -253,6 +253,17 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, Out& out)
       p += 3;
       continue;
     }
+    // The four-byte form (emoji and the other planes), when neither overlong
+    // nor beyond U+10FFFF; the checks of the rest stay with read_utf8_sequence.
+    if (b0 >= 0xF0 && b0 <= 0xF4 && end - p >= 4 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+        (p[3] & 0xC0) == 0x80) {
+      const char32_t c = (char32_t{b0 & 0x07u} << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        q = put_code_point(q, c);
+        p += 4;
+        continue;
+      }
+    }
     const utf8_sequence seq = read_utf8_sequence(std::string_view(reinterpret_cast<const char*>(p), end - p));
     if (seq.truncated) return mode.final ? fail("truncated UTF-8 sequence") : stop(std::nullopt);
     if (seq.length == 0) return fail("invalid UTF-8");

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       utf8_case{"three bytes, third not a continuation", "a\xE8\xB5\x41", 1},
                       utf8_case{"lone continuation byte", "ab\x80", 2}, utf8_case{"overlong slash", "x\xC0\xAF", 1},
                       utf8_case{"overlong three bytes", "\xE0\x80\xAF", 0},
+                      utf8_case{"overlong four bytes", "ab\xF0\x8F\xBF\xBF", 2},
+                      utf8_case{"four bytes, last not a continuation", "\xF0\x9F\x98\x41", 0},
                       utf8_case{"encoded surrogate", "\xED\xA0\x80", 0},
                       utf8_case{"beyond U+10FFFF", "\xF4\x90\x80\x80", 0}, utf8_case{"F5 lead", "\xF5\x80\x80\x80", 0},
                       utf8_case{"lead then ASCII", "ab\xE9z", 2}, utf8_case{"truncated at the end", "abc\xE8\xB5", 3}));
