@@ -322,8 +322,9 @@ void document::format_tail(const char_format& change) {
     constexpr std::uint32_t all_but_face = modelled_mask & ~cfm_face;
     const bool whole = (change.dwMask & all_but_face) == all_but_face && formats_[old_id].szFaceName[0] == u'\0';
     tail_change key = tail_key(whole ? any_format : old_id, change);
-    const std::uint64_t h = (std::uint64_t{key.from} << 32 | key.color) * 0x9E3779B97F4A7C15u ^
-                            (std::uint64_t{key.effects} << 32 | static_cast<std::uint32_t>(key.height)) * 0xC2B2AE3D27D4EB4Fu;
+    const std::uint64_t h =
+        (std::uint64_t{key.from} << 32 | key.color) * 0x9E3779B97F4A7C15u ^
+        (std::uint64_t{key.effects} << 32 | static_cast<std::uint32_t>(key.height)) * 0xC2B2AE3D27D4EB4Fu;
     tail_change& slot = tail_changes_[(h >> 56) % tail_changes_.size()];
     key.to = slot.to;
     if (slot != key) {

@@ -85,8 +85,10 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
 // a time: a unit beyond ASCII (or one just past it, U+0080) may end either
 // at any place, in texts of any length.
 TEST(encode_utf8, short_and_long_ascii_with_others_at_every_place) {
-  const std::pair<std::u16string, std::string> others[] = {
-      {u"\u0080", "\xC2\x80"}, {u"\u00FF", "\xC3\xBF"}, {u"\u8D64", "\xE8\xB5\xA4"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}};
+  const std::pair<std::u16string, std::string> others[] = {{u"\u0080", "\xC2\x80"},
+                                                           {u"\u00FF", "\xC3\xBF"},
+                                                           {u"\u8D64", "\xE8\xB5\xA4"},
+                                                           {u"\U0001F600", "\xF0\x9F\x98\x80"}};
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {
       for (const auto& [text, bytes] : others) {
@@ -265,7 +267,8 @@ TEST(text_decoder, grows_over_many_pieces) {
   ASSERT_FALSE(decode_utf8(bytes, expected));
   wide_buffer out;
   text_decoder decoder(out);
-  for (std::size_t at = 0; at < bytes.size(); at += 7) ASSERT_FALSE(decoder.feed(std::string_view(bytes).substr(at, 7)));
+  for (std::size_t at = 0; at < bytes.size(); at += 7)
+    ASSERT_FALSE(decoder.feed(std::string_view(bytes).substr(at, 7)));
   ASSERT_FALSE(decoder.finish());
   EXPECT_EQ(out.view(), expected);
 }
