@@ -110,15 +110,13 @@ bool rtf_output::run_text(wide_view text, bool japanese, const script_switch& to
           p = w.stand_in != 0 ? character(p, w.stand_in, open) : body_unit(p, c, open);
           ++i;
         }
-      } else if (written_as_is(c)) {
+      } else if (written_as_is(c) || written_at(text, i).stand_in == 0) {
         p = unicode(p, c, open);
         ++i;
-      } else if (const written_character w = written_at(text, i); w.stand_in != 0) {
+      } else {
+        const written_character w = written_at(text, i);
         p = character(p, w.stand_in, open);
         i += w.units;
-      } else {
-        p = unicode(p, c, open);
-        ++i;
       }
     }
     p_ = p;
