@@ -296,20 +296,21 @@ void document::set_selection_format(const char_format& format) {
   merge_runs(first > 0 ? first - 1 : 0, last + 1);
 }
 
-// What the renderer formats: the end of the last run, just appended with
-// that run's format. Runs of one format follow each other often, so the
-// change is first compared with the run's format, and only a real change is
-// normalised and interned; no run is split or merged but the last two.
 document::tail_change document::tail_key(format_id from, const char_format& change) {
   const std::uint32_t mask = change.dwMask & modelled_mask;
-  return {from,
-          mask | cfm_bold,  // never 0
+  return {true,
+          from,
+          mask,
           change.dwEffects & effects_of_mask(mask),
           mask & cfm_color ? change.crTextColor : 0,
           mask & cfm_size ? change.yHeight : 0,
           mask & cfm_charset ? change.bCharSet : std::uint8_t{0}};
 }
 
+// What the renderer formats: the end of the last run, just appended with
+// that run's format. Runs of one format follow each other often, so the
+// change is first compared with the run's format, and only a real change is
+// normalised and interned; no run is split or merged but the last two.
 void document::format_tail(const char_format& change) {
   const format_id old_id = runs_.back().format;
   if (changes_nothing(formats_[old_id], change)) return;

@@ -141,8 +141,9 @@ class document final : public rich_edit {
   // over: what each (format, change) pair came to last, so that it is not
   // applied and interned again. Changes that name a face are not kept.
   struct tail_change {
+    bool used = false;
     format_id from = 0;
-    std::uint32_t mask = 0;  // 0: unused
+    std::uint32_t mask = 0;
     std::uint32_t effects = 0;
     colorref color = 0;
     std::int32_t height = 0;

@@ -47,7 +47,8 @@ class rtf_output {
   // bytes. Index 1 is Japanese.
   static constexpr std::size_t max_switch_bytes = 32;
   struct script_switch {
-    // Copied whole, a copy of fixed size, and the pointer moved on by size.
+    // Copied whole, a copy of fixed size, and the pointer moved on by size:
+    // a font's number and a language take at most 31 bytes.
     char into[2][max_switch_bytes];
     unsigned char size[2];
     bool windows_1252[2];

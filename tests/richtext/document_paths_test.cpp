@@ -48,6 +48,15 @@ std::vector<char_format> changes() {
   out.push_back(size_only);
   char_format nothing{};  // an empty mask changes nothing
   out.push_back(nothing);
+  // The same colour, once leaving bold as it is and once clearing it: the
+  // two must not be taken for one change.
+  char_format colour_only{};
+  colour_only.dwMask = cfm_color;
+  colour_only.crTextColor = 0x0000FF;
+  out.push_back(colour_only);
+  char_format colour_not_bold = colour_only;
+  colour_not_bold.dwMask |= cfm_bold;
+  out.push_back(colour_not_bold);
   return out;
 }
 
