@@ -40,7 +40,8 @@ struct ascii_class {
   static constexpr std::array<char16_t, 3> stops = find_stops().first;
   static constexpr int stop_count = find_stops().second;
   // Whether every unit beyond ASCII is in the class, as for text: then only
-  // the ASCII stops end a run.
+  // the ASCII stops end a run. (Clang counts this loop's steps against its
+  // constexpr limit: the classes here take under 400,000 of its 1,048,576.)
   static constexpr bool takes_all_beyond_ascii = [] {
     for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
       if (!InClass(static_cast<char16_t>(c))) return false;
