@@ -5,6 +5,7 @@
 
 #include "cli/output_file.hpp"
 #include "cli/shown_name.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::cli {
@@ -69,7 +70,7 @@ bool write_to_device(HANDLE h, std::string_view bytes) {
   DWORD written = 0;
   for (wide_view left = text; !left.empty(); left.remove_prefix(written)) {
     // In pieces that never split a surrogate pair between two calls.
-    const DWORD chunk = static_cast<DWORD>(whole_characters(left, 8192));
+    const DWORD chunk = static_cast<DWORD>(head_length(left, 8192));
     if (!WriteConsoleW(h, left.data(), chunk, &written, nullptr) || written == 0) return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "cli/standard_error.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::cli {
@@ -34,7 +35,7 @@ void write_standard_error(std::string_view text) {
     DWORD written = 0;
     for (wide_view left = wide; !left.empty(); left.remove_prefix(written)) {
       // In pieces that never split a surrogate pair between two calls.
-      const DWORD chunk = static_cast<DWORD>(whole_characters(left, 8192));
+      const DWORD chunk = static_cast<DWORD>(head_length(left, 8192));
       if (!WriteConsoleW(handle, left.data(), chunk, &written, nullptr) || written == 0) return;
     }
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 #include "text/visible_text.hpp"
 
@@ -37,13 +38,13 @@ void buffered_console::write_wide(wide_view text) {
   while (!text.empty() && !error_) {
     if (room() < least_wide_room) flush();
     if (show_controls_) {
-      const std::size_t n = whole_characters(text, least_wide_room);
+      const std::size_t n = head_length(text, least_wide_room);
       visible_.clear();
       append_visible_utf8(visible_, text.substr(0, n));
       write_narrow(visible_);
       text.remove_prefix(n);
     } else {
-      const std::size_t n = whole_characters(text, room() / 3);
+      const std::size_t n = head_length(text, room() / 3);
       used_ = static_cast<std::size_t>(encode_utf8(text.substr(0, n), buffer_.get() + used_) - buffer_.get());
       text.remove_prefix(n);
     }

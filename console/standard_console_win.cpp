@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/buffered_console.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave {
@@ -41,7 +42,7 @@ class windows_console final : public detail::buffered_console {
       while (!left.empty()) {
         DWORD written = 0;
         // In pieces that never split a surrogate pair between two calls.
-        const DWORD chunk = static_cast<DWORD>(whole_characters(left, 8192));
+        const DWORD chunk = static_cast<DWORD>(head_length(left, 8192));
         if (!WriteConsoleW(handle_, left.data(), chunk, &written, nullptr)) return last_error();
         if (written == 0) return std::make_error_code(std::errc::io_error);
         left.remove_prefix(written);

@@ -22,7 +22,8 @@ constexpr char16_t high_surrogate_of(char32_t c) { return static_cast<char16_t>(
 constexpr char16_t low_surrogate_of(char32_t c) { return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)); }
 
 // How many of the first `units` units of `text` a head of it keeps: one
-// fewer where the cut would part a surrogate pair.
+// fewer where the cut would part a surrogate pair. A writer that goes by
+// pieces of it asks for at least 2, so that each piece takes some.
 constexpr std::size_t head_length(std::u16string_view text, std::size_t units) {
   if (units >= text.size()) return text.size();
   return units > 0 && is_high_surrogate(text[units - 1]) && is_low_surrogate(text[units]) ? units - 1 : units;

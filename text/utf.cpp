@@ -376,11 +376,6 @@ text_decoder::step_outcome text_decoder::step(std::string_view bytes, bool final
   return {r.consumed, r.error};
 }
 
-std::size_t whole_characters(wide_view text, std::size_t limit) {
-  if (text.size() <= limit) return text.size();
-  return is_high_surrogate(text[limit - 1]) ? limit - 1 : limit;
-}
-
 namespace {
 
 // Appends what `bytes` hold, repaired; returns the start of a sequence cut

@@ -70,10 +70,6 @@ class text_decoder {
   std::string pending_;     // the start of a sequence (or of the mark) not yet complete
 };
 
-// The longest prefix of `text` of at most `limit` units that does not end
-// between the two halves of a surrogate pair (limit >= 2).
-std::size_t whole_characters(wide_view text, std::size_t limit);
-
 // For bytes that should be UTF-8 but need not be (file names, options,
 // console output): their characters, each byte that starts no valid
 // sequence (one cut off at the end included) as one U+FFFD. Valid UTF-8

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "text/surrogates.hpp"
+
 namespace {
 
 using namespace tintweave;
@@ -250,12 +252,12 @@ TEST(repair_utf8, each_invalid_byte_is_one_replacement) {
   }
 }
 
-TEST(whole_characters, never_ends_inside_a_pair) {
+TEST(head_length, never_ends_inside_a_pair) {
   const wide_view text = u"ab\U0001F600c";  // a, b, high, low, c
-  EXPECT_EQ(whole_characters(text, 2), 2u);
-  EXPECT_EQ(whole_characters(text, 3), 2u) << "the high half stays with its low half";
-  EXPECT_EQ(whole_characters(text, 4), 4u);
-  EXPECT_EQ(whole_characters(text, 9), 5u);
+  EXPECT_EQ(head_length(text, 2), 2u);
+  EXPECT_EQ(head_length(text, 3), 2u) << "the high half stays with its low half";
+  EXPECT_EQ(head_length(text, 4), 4u);
+  EXPECT_EQ(head_length(text, 9), 5u);
 }
 
 // The decoder's text grows as it is fed, unreserved: every unit written
