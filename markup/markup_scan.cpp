@@ -213,9 +213,8 @@ class scanner {
     if (c == u'/') {
       // Inside a body "</" is an end tag; only at the top level does one stand here.
       name_.offset = pos_ + 1;
-      while (name_.offset + name_.length < text_.size() && is_tag_char(text_[name_.offset + name_.length])) {
-        ++name_.length;
-      }
+      const char16_t* const first = text_.data() + name_.offset;
+      name_.length = static_cast<std::size_t>(end_of_run<is_tag_char>(first, text_.data() + text_.size()) - first);
       return fail(stop_reason::stray_end_tag, tag_);
     }
     if (c == u'>') return fail(stop_reason::empty_tag_name, pos_);
