@@ -120,9 +120,13 @@ int run(const std::vector<std::string>& args) {
   // a terminal typed the bare command and would otherwise wait on it.
   if (!o.input && !o.sample && !standard_input_is_terminal()) o.input = "-";
 
+  const bool to_stdout = document_to_standard_output(o);
+  const bool reporting = !o.quiet && !to_stdout;
   wide_buffer markup(sample_document);
+  // With a report, the bytes read too: its input line is written from them.
+  std::vector<std::string> markup_utf8;
   if (o.input) {
-    auto input = read_input(*o.input);
+    auto input = read_input(*o.input, reporting ? &markup_utf8 : nullptr);
     if (!input) {
       print_error(input.error());
       return exit_failed;
@@ -132,7 +136,6 @@ int run(const std::vector<std::string>& args) {
 
   // Check the output file before printing anything, so a bad path fails
   // cleanly; it is written only after the conversion.
-  const bool to_stdout = document_to_standard_output(o);
   std::optional<output_target> target;
   if (o.output && !to_stdout) {
     auto checked = output_target::check(*o.output);
@@ -145,7 +148,7 @@ int run(const std::vector<std::string>& args) {
 
   null_console quiet;
   // The document on standard output stands alone there, as a filter's does.
-  console_writer& out = o.quiet || to_stdout ? static_cast<console_writer&>(quiet) : console;
+  console_writer& out = reporting ? console : static_cast<console_writer&>(quiet);
   richtext::document doc;
   // The text is at most the markup's, so it never regrows, which would hold
   // it twice for a moment; room it does not fill is never touched.
@@ -155,7 +158,8 @@ int run(const std::vector<std::string>& args) {
   diagnose::run_recorder recorder(doc);
   rich_edit& target_document = json ? static_cast<rich_edit&>(recorder) : doc;
   // --tree prints even with --quiet: the tree is neither report nor trace.
-  const auto info = convert_markup(markup, target_document, out, {o.dump_tree ? &console : nullptr});
+  const auto info = convert_markup(markup, target_document, out,
+                                   {.tree_out = o.dump_tree ? &console : nullptr, .markup_utf8 = &markup_utf8});
   diagnose::diagnosis found;
   if ((!info.full && !o.no_warnings) || o.lint || json) {
     found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});

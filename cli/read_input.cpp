@@ -20,6 +20,8 @@
 namespace tintweave::cli {
 namespace {
 
+constexpr std::size_t chunk_size = 1 << 16;  // the pieces read
+
 struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -47,7 +49,7 @@ std::size_t regular_size(std::FILE* f, bool& is_directory) {
   return (st.st_mode & S_IFMT) == S_IFREG ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
-outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in) {
+outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, std::vector<std::string>* as_read) {
   bool is_directory = false;
   const std::size_t size = regular_size(in, is_directory);
   if (is_directory) return failure{shown + ": is a directory"};
@@ -59,18 +61,27 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in) {
     // start is still reported as such. Room left over (text beyond ASCII
     // takes fewer units than bytes) is never touched, so it costs no memory,
     // and the text is not copied to trim it; nor is the room zeroed first.
+    bool reserved = false;
     try {
       text.reserve(size);
+      reserved = size > 0;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    // The bytes are kept only beside a text whose room is there whole: a
+    // text growing beside them would hold both and its old room for a
+    // moment, more than all that follows. Their list is made whole first,
+    // for the same reason: grown among the pieces, it would keep the heap
+    // from giving them back once they are freed.
+    if (as_read && !reserved) as_read = nullptr;
+    if (as_read) as_read->reserve(size / chunk_size + 1);
     text_decoder decoder(text);
-    constexpr std::size_t chunk_size = 1 << 16;
     const auto chunk = std::make_unique<char[]>(chunk_size);  // off the stack: it may be small
     for (;;) {
       const std::size_t n = std::fread(chunk.get(), 1, chunk_size, in);
       if (n == 0) break;
       read_so_far += n;
+      if (as_read) as_read->emplace_back(chunk.get(), n);
       if (auto error = decoder.feed(std::string_view(chunk.get(), n))) {
         return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
       }
@@ -82,6 +93,7 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in) {
     if (auto error = decoder.finish()) {
       return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
     }
+    if (as_read && !decoder.is_utf8_without_mark()) as_read->clear();
     return text;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
@@ -91,13 +103,13 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in) {
 
 }  // namespace
 
-outcome<wide_buffer> read_input(const std::string& path) {
+outcome<wide_buffer> read_input(const std::string& path, std::vector<std::string>* as_read) {
   if (path == "-") {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);  // keep CR LF and UTF-16 bytes as they are
 #endif
     errno = 0;
-    return decode_stream("<stdin>", stdin);
+    return decode_stream("<stdin>", stdin, as_read);
   }
   const std::string shown = shown_name(path);
   errno = 0;
@@ -106,7 +118,7 @@ outcome<wide_buffer> read_input(const std::string& path) {
     const int err = errno;
     return failure{shown + ": cannot open: " + (err != 0 ? std::strerror(err) : "unreadable")};
   }
-  return decode_stream(shown, file.get());
+  return decode_stream(shown, file.get(), as_read);
 }
 
 }  // namespace tintweave::cli

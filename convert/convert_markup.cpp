@@ -9,7 +9,14 @@ namespace tintweave {
 
 HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, console_writer& out,
                                        const conversion_options& options) {
-  out << "input : " << markup << "\n";
+  out << "input : ";
+  if (options.markup_utf8 && !options.markup_utf8->empty() && out.wide_is_utf8()) {
+    for (const std::string& piece : *options.markup_utf8) out << piece;
+  } else {
+    out << markup;
+  }
+  if (options.markup_utf8) std::vector<std::string>().swap(*options.markup_utf8);
+  out << "\n";
   out.flush();
   parse_result result;
   // Only the report reads the record. With one, the tree is grown from the

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "console/console_writer.hpp"
 #include "markup/html_parser.hpp"
 #include "render/rich_edit.hpp"
@@ -14,6 +17,12 @@ struct conversion_options {
   // Where the rendering trace goes, when not after the report in `out`: the
   // browser page shows the two in panes of their own.
   console_writer* trace_out = nullptr;
+  // The markup's UTF-8 form, when the caller holds it (the command line
+  // keeps the bytes it read): pieces in order, empty or exactly the UTF-8 of
+  // the markup. The input line is written from them rather than encoded
+  // again, where the writer takes UTF-8 as it stands, and they are emptied
+  // then, so that they are never held with the tree.
+  std::vector<std::string>* markup_utf8 = nullptr;
 };
 
 // The OK command's work: print the input, parse it once, print the parse

@@ -100,9 +100,18 @@ char* encode_utf8(wide_view text, char* out) {
     }
 #endif
     while (u != end && *u < 0x80) *p++ = static_cast<char>(*u++);
-    // Then the units beyond ASCII, up to the next ASCII one.
+    // Then the units beyond ASCII, up to the next ASCII one. The three-byte
+    // form (all of the BMP from U+0800 but the surrogates) is tested first,
+    // by one range each side of the surrogates.
     while (u != end && *u >= 0x80) {
       char32_t c = *u++;
+      if (c >= 0x800 && (c < 0xD800 || c >= 0xE000)) {
+        p[0] = static_cast<char>(0xE0 | (c >> 12));
+        p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        p[2] = static_cast<char>(0x80 | (c & 0x3F));
+        p += 3;
+        continue;
+      }
       if (is_high_surrogate(c) && u != end && is_low_surrogate(*u)) {
         c = from_surrogates(c, *u++);
       } else if (is_surrogate(c)) {

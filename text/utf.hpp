@@ -53,6 +53,9 @@ class text_decoder {
   std::optional<decode_error> feed(std::string_view bytes);
   // After the last piece: a sequence left incomplete is an error.
   std::optional<decode_error> finish();
+  // Whether the bytes fed are UTF-8 with no mark: once finish() has found no
+  // error, they are then exactly the UTF-8 form of the text.
+  bool is_utf8_without_mark() const { return encoding_ == encoding::utf8 && bom_ == 0; }
 
  private:
   enum class encoding { unknown, utf8, utf16le, utf16be };

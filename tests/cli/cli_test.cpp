@@ -68,6 +68,24 @@ TEST_F(cli, file_and_standard_input_in_every_encoding_agree) {
   EXPECT_EQ(run(file("be.txt", utf16be).string()).out, partial.out);
 }
 
+// The input line is written from the bytes read where they are the text's
+// UTF-8: the pieces they were read in must join back whole, a character cut
+// between two included, and a mark must not come with them.
+TEST_F(cli, input_line_is_the_text_whatever_pieces_it_was_read_in) {
+  std::string utf8(65535, 'a');  // the reads are of 64 KiB: U+8D64 straddles the first two
+  std::string utf16le;
+  for (const char c : utf8) utf16le += std::string{c, '\0'};
+  utf8 += "\xE8\xB5\xA4<b>\xF0\x9F\x98\x80</b>";
+  utf16le += std::string("\x64\x8D<\0b\0>\0\x3D\xD8\x00\xDE<\0/\0b\0>\0", 20);
+  const std::string expected_start = "input : " + utf8 + "\nParses OK:\n";
+  const auto plain = run(file("a.txt", utf8).string());
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.substr(0, expected_start.size()), expected_start);
+  EXPECT_EQ(run("-", file("in.txt", utf8).string()).out, plain.out);
+  EXPECT_EQ(run(file("bom.txt", "\xEF\xBB\xBF" + utf8).string()).out, plain.out);
+  EXPECT_EQ(run(file("le.txt", "\xFF\xFE" + utf16le).string()).out, plain.out);
+}
+
 TEST_F(cli, reports_error_point_and_stop_line) {
   const auto r = run(file("b.txt", "<b>x").string());
   EXPECT_EQ(r.status, 0);

@@ -85,12 +85,14 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
 
 // Encoding takes ASCII sixteen units at a time, and a shorter tail four at
 // a time: a unit beyond ASCII (or one just past it, U+0080) may end either
-// at any place, in texts of any length.
+// at any place, in texts of any length. The three-byte form is tested
+// first, by its bounds either side of the surrogates, which stay U+FFFD.
 TEST(encode_utf8, short_and_long_ascii_with_others_at_every_place) {
-  const std::pair<std::u16string, std::string> others[] = {{u"\u0080", "\xC2\x80"},
-                                                           {u"\u00FF", "\xC3\xBF"},
-                                                           {u"\u8D64", "\xE8\xB5\xA4"},
-                                                           {u"\U0001F600", "\xF0\x9F\x98\x80"}};
+  const std::pair<std::u16string, std::string> others[] = {
+      {u"\u0080", "\xC2\x80"},     {u"\u00FF", "\xC3\xBF"},     {u"\u07FF", "\xDF\xBF"},
+      {u"\u0800", "\xE0\xA0\x80"}, {u"\u8D64", "\xE8\xB5\xA4"}, {u"\uD7FF", "\xED\x9F\xBF"},
+      {u"\uE000", "\xEE\x80\x80"}, {u"\uFFFF", "\xEF\xBF\xBF"}, {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {u"\xD800", "\xEF\xBF\xBD"}, {u"\xDFFF", "\xEF\xBF\xBD"}};
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {
       for (const auto& [text, bytes] : others) {
