@@ -69,14 +69,20 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   // are millions of these lines. A writer that stops taking them (a page
   // keeping only the report's head) is told no more.
   line_buffer lines(out);
-  for (std::size_t i = 0; i < result.values.size() && lines.enabled(); ++i, count_up(index)) {
-    const line_piece& column = columns[static_cast<std::size_t>(result.names.code(i))];
-    char* p = lines.room(1 + index.bytes.size() + column.bytes.size());
-    if (i < 10) *p++ = ' ';
-    p = index.copy_to(p);
-    lines.commit(column.copy_to(p));
-    lines.wide(result.values[i]);
-    lines.narrow("'\n");
+  // The entries a stretch of both lists at a time, where they lie together.
+  for (std::size_t i = 0; i < result.values.size() && lines.enabled();) {
+    const auto names = result.names.stretch_at(i);
+    const auto values = result.values.stretch_at(i);
+    const std::size_t count = std::min(names.size(), values.size());
+    for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, count_up(index)) {
+      const line_piece& column = columns[static_cast<std::size_t>(names[k])];
+      char* p = lines.room(1 + index.bytes.size() + column.bytes.size());
+      if (i < 10) *p++ = ' ';
+      p = index.copy_to(p);
+      lines.commit(column.copy_to(p));
+      lines.wide(values[k]);
+      lines.narrow("'\n");
+    }
   }
   lines.flush();
   out << "stopped at : " << markup.substr(info.stop) << "\n\n";

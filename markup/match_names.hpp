@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "text/wide_string.hpp"
 #include "tree/block_list.hpp"
@@ -29,8 +30,10 @@ class match_name_list {
   // Entry i as its name, e.g. u"tag-begin".
   wide_view operator[](std::size_t i) const { return text_of(codes_[i]); }
   wide_view back() const { return (*this)[size() - 1]; }
-  match_name front_code() const { return codes_.front(); }
-  void pop_front() { codes_.pop_front(); }
+  // Takes the first `count` entries, at most stretch_at(0).size() of them.
+  void pop_front(std::size_t count) { codes_.pop_front(count); }
+  // The codes from entry i on that lie together (see block_list::stretch_at).
+  std::span<const match_name> stretch_at(std::size_t i) const { return codes_.stretch_at(i); }
   friend bool operator==(const match_name_list&, const match_name_list&) = default;
 
  private:

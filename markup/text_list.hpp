@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "text/wide_string.hpp"
 #include "tree/block_list.hpp"
@@ -13,6 +14,11 @@ namespace tintweave {
 // rather than as a copy: a parse records hundreds of thousands of matches,
 // and copies would hold the markup a second time.
 class text_list {
+  struct span {
+    std::uint32_t offset;  // UTF-16 units from the start of source_
+    std::uint32_t length;
+  };
+
  public:
   // The text that entries point into (at most 2^32 - 1 units); it must
   // outlive the list.
@@ -30,7 +36,21 @@ class text_list {
   wide_view operator[](std::size_t i) const { return source_.substr(spans_[i].offset, spans_[i].length); }
   wide_view back() const { return (*this)[size() - 1]; }
   wide_view front() const { return (*this)[0]; }
-  void pop_front() { spans_.pop_front(); }
+  // Takes the first `count` entries, at most stretch_at(0).size() of them.
+  void pop_front(std::size_t count) { spans_.pop_front(count); }
+
+  // The entries from entry i on that lie together (see block_list::stretch_at).
+  class stretch {
+   public:
+    stretch(const char16_t* source, std::span<const span> spans) : source_(source), spans_(spans) {}
+    std::size_t size() const { return spans_.size(); }
+    wide_view operator[](std::size_t k) const { return {source_ + spans_[k].offset, spans_[k].length}; }
+
+   private:
+    const char16_t* source_;
+    std::span<const span> spans_;
+  };
+  stretch stretch_at(std::size_t i) const { return {source_.data(), spans_.stretch_at(i)}; }
   // Equal when the entries hold equal texts, wherever they lie.
   friend bool operator==(const text_list& a, const text_list& b) {
     if (a.size() != b.size()) return false;
@@ -41,10 +61,6 @@ class text_list {
   }
 
  private:
-  struct span {
-    std::uint32_t offset;  // UTF-16 units from the start of source_
-    std::uint32_t length;
-  };
   wide_view source_;
   block_list<span> spans_;
 };

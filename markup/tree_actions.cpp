@@ -1,5 +1,7 @@
 #include "markup/tree_actions.hpp"
 
+#include <algorithm>
+
 #include "markup/parse_color.hpp"
 #include "tree/element_kinds.hpp"
 
@@ -31,10 +33,14 @@ void build_tree(parse_result& result, match_name name, wide_view text) {
 }
 
 void build_tree_from_record(parse_result& result) {
+  // A stretch of both lists at a time, where their entries lie together.
   while (!result.names.empty()) {
-    build_tree(result, result.names.front_code(), result.values.front());
-    result.names.pop_front();
-    result.values.pop_front();
+    const auto names = result.names.stretch_at(0);
+    const auto values = result.values.stretch_at(0);
+    const std::size_t count = std::min(names.size(), values.size());
+    for (std::size_t k = 0; k < count; ++k) build_tree(result, names[k], values[k]);
+    result.names.pop_front(count);
+    result.values.pop_front(count);
   }
 }
 

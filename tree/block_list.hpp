@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -45,6 +46,13 @@ class block_list {
   // The number of entries from the first on that lie together in its block,
   // at least one in a list that is not empty: &front() is their start.
   std::size_t first_stretch() const { return std::min(static_cast<std::size_t>(head_end_ - head_), end_ - begin_); }
+  // The entries from entry i on that lie together in its block, at least one
+  // for i < size(): read through the span, they need no lookup each.
+  std::span<const T> stretch_at(std::size_t i) const {
+    const std::size_t at = begin_ + i;
+    const std::size_t in_block = at & (per_block() - 1);
+    return {blocks_[at >> shift_].get() + in_block, std::min(per_block() - in_block, size() - i)};
+  }
 
   std::size_t size() const { return end_ - begin_; }
   bool empty() const { return begin_ == end_; }
