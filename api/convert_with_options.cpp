@@ -73,6 +73,11 @@ class tee_rich_edit final : public rich_edit {
     first_.set_selection_format(format);
     if (second_) second_->set_selection_format(format);
   }
+  // Alone, the first takes a run its own way; with a second, each step goes
+  // to both in turn, as it always did.
+  std::int32_t insert_run(std::int32_t at, wide_view text, const char_format& format) override {
+    return second_ ? rich_edit::insert_run(at, text, format) : first_.insert_run(at, text, format);
+  }
 
  private:
   rich_edit& first_;

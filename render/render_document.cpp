@@ -57,28 +57,13 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
     put(" to end\n");
     trace.commit(p);
   }
-  control.set_selection({position, position});
-  control.replace_selection(text);
-  control.set_selection({position, -1});
   // The record carries its size from base_char_format on; no tag changes it.
-  control.set_selection_format(format);
-
-  // Pairs cannot overlap, so counting every CR followed by LF counts them:
-  // in a long run without branches, so that the compiler vectorises the
-  // loop; a short one, where that loop would run unit by unit, by its CRs.
-  std::int32_t pairs = 0;
-  if (text.size() >= 16) {
-    for (std::size_t at = 1; at < text.size(); ++at)
-      pairs += static_cast<std::int32_t>(text[at - 1] == u'\r') & static_cast<std::int32_t>(text[at] == u'\n');
-  } else {
-    for (std::size_t at = text.find(u'\r'); at != wide_view::npos; at = text.find(u'\r', at + 1)) {
-      pairs += static_cast<std::int32_t>(at + 1 < text.size() && text[at + 1] == u'\n');
-    }
-  }
+  const std::int32_t end = control.insert_run(position, text, format);
   if (trace.enabled()) {
+    const std::int32_t pairs = position + static_cast<std::int32_t>(text.size()) - end;
     for (std::int32_t i = 0; i < pairs; ++i) trace.narrow(" ret found.\n");
   }
-  return position + static_cast<std::int32_t>(text.size()) - pairs;
+  return end;
 }
 
 }  // namespace

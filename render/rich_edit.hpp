@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "text/wide_string.hpp"
 #include "tree/char_format.hpp"
 
@@ -21,6 +23,13 @@ class rich_edit {
   virtual void replace_selection(wide_view text) = 0;
   // EM_SETCHARFORMAT with SCF_SELECTION: only the properties in dwMask change.
   virtual void set_selection_format(const char_format& format) = 0;
+
+  // How the renderer inserts each run: EM_EXSETSEL {at, at}, EM_REPLACESEL
+  // of `text`, EM_EXSETSEL {at, -1} and EM_SETCHARFORMAT of `format` with
+  // SCF_SELECTION, in that order, which is what this does unless a control
+  // that comes to the same by a shorter way says otherwise. Returns the
+  // position after the text: `at` plus its characters, a CR LF pair one.
+  virtual std::int32_t insert_run(std::int32_t at, wide_view text, const char_format& format);
 
  protected:
   ~rich_edit() = default;

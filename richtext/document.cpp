@@ -16,40 +16,49 @@ namespace {
 constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
 constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
 
-// The first CR or LF of text[from, n), or n.
-std::size_t next_break(wide_view text, std::size_t from) {
-  const std::size_t n = text.size();
-  std::size_t at = from;
+// Appends `text` as the control stores it: each CR LF pair, lone CR and
+// lone LF becomes one u'\r'. Copied as it is scanned, since the renderer's
+// runs are short: never more units than the text's, so its room is taken
+// at once.
+void append_stored(wide_buffer& out, wide_view text) {
+  char16_t* const start = out.room(text.size());
+  char16_t* p = start;
+  const char16_t* u = text.data();
+  const char16_t* const end = u + text.size();
+  const auto put_break = [&] {
+    *p++ = u'\r';
+    u += *u == u'\r' && u + 1 != end && u[1] == u'\n' ? 2 : 1;
+  };
 #ifdef __SSE2__
-  // Eight units at a time: lines run long.
+  // Eight units at a time, stored whole: units past a break are written
+  // over after it, and p never runs ahead of u.
   const __m128i cr = _mm_set1_epi16(u'\r');
   const __m128i lf = _mm_set1_epi16(u'\n');
-  for (; n - at >= 8; at += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    if (const auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))))) {
-      return at + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+  while (end - u >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    const auto breaks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))));
+    if (breaks == 0) {
+      u += 8;
+      p += 8;
+      continue;
     }
+    const auto before = static_cast<std::ptrdiff_t>(std::countr_zero(breaks) / 2);
+    u += before;
+    p += before;
+    put_break();
   }
 #endif
   // Most units lie above both breaks: one test each.
-  while (at < n && (text[at] > u'\r' || (text[at] != u'\r' && text[at] != u'\n'))) ++at;
-  return at;
-}
-
-// Appends `text` as the control stores it: each CR LF pair, lone CR and
-// lone LF becomes one u'\r'.
-void append_stored(wide_string& out, wide_view text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Copy the stretch up to the next line break at once.
-    const std::size_t stop = next_break(text, i);
-    out.append(text.substr(i, stop - i));
-    if (stop == n) break;
-    out.push_back(u'\r');
-    i = stop + (text[stop] == u'\r' && stop + 1 < n && text[stop + 1] == u'\n' ? 2 : 1);
+  while (u != end) {
+    if (*u > u'\r' || (*u != u'\r' && *u != u'\n')) {
+      *p++ = *u++;
+    } else {
+      put_break();
+    }
   }
+  out.commit(static_cast<std::size_t>(p - start));
 }
 
 void copy_face(char16_t (&to)[face_capacity], wide_view name) {
@@ -176,7 +185,7 @@ void document::set_default_format(const char_format& format) {
 
 void document::set_text(wide_view text) {
   check_length(text_.size(), text.size());
-  text_.clear();  // keeps the room reserved
+  text_.truncate(0);  // keeps the room reserved
   append_stored(text_, text);
   runs_.clear();
   // Nothing refers to the old formats any more: dropping them keeps the
@@ -255,6 +264,22 @@ void document::replace_selection(wide_view text) {
   if (selection_min_ != length()) {
     throw std::logic_error("richtext::document::replace_selection: text goes in only at the end");
   }
+  append_at_end(text);
+  selection_min_ = selection_max_ = text_.size();
+}
+
+std::int32_t document::insert_run(std::int32_t at, wide_view text, const char_format& format) {
+  if (!tail_path_ || at < 0 || static_cast<std::size_t>(at) != length()) return rich_edit::insert_run(at, text, format);
+  append_at_end(text);
+  selection_min_ = static_cast<std::size_t>(at);
+  selection_max_ = text_.size();
+  // The selection is the new text, the tail: set_selection_format's own path.
+  if (selection_min_ != selection_max_) format_tail(format);
+  return static_cast<std::int32_t>(text_.size());
+}
+
+// Appends in the format of the last character, as replace_selection does.
+void document::append_at_end(wide_view text) {
   const std::size_t from = text_.size();
   const format_id format = insertion_format();
   check_length(0, text.size());
@@ -264,11 +289,10 @@ void document::replace_selection(wide_view text) {
     try {
       runs_.push_back({static_cast<position>(from), format});
     } catch (...) {
-      text_.resize(from);  // no text without a run
+      text_.truncate(from);  // no text without a run
       throw;
     }
   }
-  selection_min_ = selection_max_ = text_.size();
 }
 
 void document::set_selection_format(const char_format& format) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "render/rich_edit.hpp"
+#include "text/wide_buffer.hpp"
 #include "text/wide_string.hpp"
 #include "tree/char_format.hpp"
 
@@ -85,6 +86,9 @@ class document final : public rich_edit {
   // after the inserted text.
   void replace_selection(wide_view text) override;
   void set_selection_format(const char_format& format) override;
+  // At the end of the text, where the renderer inserts every run, what the
+  // four operations come to, without taking each step; elsewhere the steps.
+  std::int32_t insert_run(std::int32_t at, wide_view text, const char_format& format) override;
 
   // Room for `units` UTF-16 units of text in all, so that a rendering whose
   // size is known (at most the markup's) appends without regrowing.
@@ -130,10 +134,11 @@ class document final : public rich_edit {
   std::size_t split_at(std::size_t at);
   void merge_runs(std::size_t first, std::size_t last);
   format_id insertion_format() const;
+  void append_at_end(wide_view text);
   void format_tail(const char_format& change);
 
   // Cleared, set_selection_format takes the general path even for the tail,
-  // so that a test can hold the two paths equal.
+  // and insert_run takes each step, so that a test can hold the paths equal.
   friend struct document_paths;
   bool tail_path_ = true;
 
@@ -155,7 +160,7 @@ class document final : public rich_edit {
   static tail_change tail_key(format_id from, const char_format& change);
   std::array<tail_change, 64> tail_changes_{};
 
-  wide_string text_;
+  wide_buffer text_;
   // Ordered by start; the first starts at 0; neighbours differ in format.
   std::vector<run> runs_;
   std::vector<char_format> formats_;

@@ -39,6 +39,8 @@ class wide_buffer {
     std::copy(text.begin(), text.end(), room(text.size()));
     commit(text.size());
   }
+  // Keeps the first `units` of the text (at most all of it) and the room.
+  void truncate(std::size_t units) { size_ = std::min(size_, units); }
   // Frees the text and its room.
   void clear() {
     data_.reset();

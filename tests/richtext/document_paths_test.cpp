@@ -1,10 +1,12 @@
 // The document formats the end of its text, all the renderer formats, on a
-// path of its own; every other selection takes the general one. Random
-// operations, weighted toward the renderer's, must leave a document on the
-// tail path equal to one that takes the general path for everything.
+// path of its own, and inserts a run there in one call; every other
+// selection takes the general path. Random operations, weighted toward the
+// renderer's, must leave a document on those paths equal to one that takes
+// the general path, step by step, for everything.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,13 +123,24 @@ TEST(richtext_document_paths, the_tail_path_equals_the_general_path_on_random_op
           });
           break;
         }
-        default:  // what the renderer sends for each run
+        case 4:  // the renderer's run, step by step
           both([&](document& d) {
             d.set_selection({length, length});
             d.replace_selection(text);
             d.set_selection({length, -1});
             d.set_selection_format(format);
           });
+          break;
+        default: {  // the renderer's run in one call, which the general document takes step by step
+          if (length > 0 && pick(20) == 0) {  // short of the end: the steps, and text goes in only at the end
+            EXPECT_THROW(tail.insert_run(length - 1, text, format), std::logic_error) << "step " << step;
+            EXPECT_THROW(general.insert_run(length - 1, text, format), std::logic_error) << "step " << step;
+            break;
+          }
+          const std::int32_t end = tail.insert_run(length, text, format);
+          ASSERT_EQ(general.insert_run(length, text, format), end) << "step " << step;
+          ASSERT_EQ(static_cast<std::size_t>(end), tail.length()) << "step " << step;
+        }
       }
       expect_equal(tail, general, step);
       if (::testing::Test::HasFatalFailure()) FAIL() << "seed " << seed;

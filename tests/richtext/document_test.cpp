@@ -138,6 +138,21 @@ TEST(richtext_document, stores_each_line_break_as_one_cr) {
     EXPECT_EQ(doc.text(), c.stored) << "case stored as " << doc.length() << " characters";
     EXPECT_EQ(doc.selection().cpMin, static_cast<std::int32_t>(c.stored.size()));
   }
+  // Text is copied eight units at a time as it is scanned: a break (a pair
+  // across two blocks included) at any place of a text of any length.
+  for (const wide_view line_break : {u"\r\n", u"\r", u"\n", u"\r\n\r\n", u"\n\r"}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        wide_string text(length, u'a');
+        text.insert(at, line_break);
+        wide_string stored(length, u'a');
+        stored.insert(at, line_break == u"\r\n" || line_break == u"\r" || line_break == u"\n" ? u"\r" : u"\r\r");
+        document doc;
+        doc.replace_selection(text);
+        ASSERT_EQ(doc.text(), stored) << "length " << length << ", at " << at;
+      }
+    }
+  }
 }
 
 TEST(richtext_document, set_text_replaces_text_and_formats_and_puts_the_caret_at_0) {
