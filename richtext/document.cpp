@@ -16,12 +16,11 @@ namespace {
 constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
 constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
 
-// Appends `text` as the control stores it: each CR LF pair, lone CR and
-// lone LF becomes one u'\r'. Copied as it is scanned, since the renderer's
-// runs are short: never more units than the text's, so its room is taken
-// at once.
-void append_stored(wide_buffer& out, wide_view text) {
-  char16_t* const start = out.room(text.size());
+// Writes `text` at `to` as the control stores it: each CR LF pair, lone CR
+// and lone LF becomes one u'\r'. Copied as it is scanned, since the
+// renderer's runs are short; never more units than the text's, which is
+// the room `to` must have. Returns how many were written.
+std::size_t copy_stored(char16_t* const start, wide_view text) {
   char16_t* p = start;
   const char16_t* u = text.data();
   const char16_t* const end = u + text.size();
@@ -58,7 +57,7 @@ void append_stored(wide_buffer& out, wide_view text) {
       put_break();
     }
   }
-  out.commit(static_cast<std::size_t>(p - start));
+  return static_cast<std::size_t>(p - start);
 }
 
 void copy_face(char16_t (&to)[face_capacity], wide_view name) {
@@ -186,7 +185,7 @@ void document::set_default_format(const char_format& format) {
 void document::set_text(wide_view text) {
   check_length(text_.size(), text.size());
   text_.truncate(0);  // keeps the room reserved
-  append_stored(text_, text);
+  text_.commit(copy_stored(text_.room(text.size()), text));
   runs_.clear();
   // Nothing refers to the old formats any more: dropping them keeps the
   // table from growing over many renderings.
@@ -258,8 +257,6 @@ void document::merge_runs(std::size_t first, std::size_t last) {
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept) + 1, runs_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
-document::format_id document::insertion_format() const { return text_.empty() ? default_id_ : runs_.back().format; }
-
 void document::replace_selection(wide_view text) {
   if (selection_min_ != length()) {
     throw std::logic_error("richtext::document::replace_selection: text goes in only at the end");
@@ -279,20 +276,15 @@ std::int32_t document::insert_run(std::int32_t at, wide_view text, const char_fo
 }
 
 // Appends in the format of the last character, as replace_selection does.
+// What may throw comes first, so that a failure leaves the document as it was.
 void document::append_at_end(wide_view text) {
-  const std::size_t from = text_.size();
-  const format_id format = insertion_format();
+  if (text.empty()) return;
   check_length(0, text.size());
-  // Straight onto the text, and free for the runs when the format carries on.
-  append_stored(text_, text);
-  if (text_.size() > from && (runs_.empty() || runs_.back().format != format)) {
-    try {
-      runs_.push_back({static_cast<position>(from), format});
-    } catch (...) {
-      text_.truncate(from);  // no text without a run
-      throw;
-    }
-  }
+  char16_t* const room = text_.room(text.size());
+  // The last run's format carries on, free for the runs; the first text
+  // takes the default.
+  if (runs_.empty()) runs_.push_back({0, default_id_});
+  text_.commit(copy_stored(room, text));
 }
 
 void document::set_selection_format(const char_format& format) {

@@ -133,7 +133,6 @@ class document final : public rich_edit {
   std::size_t run_index_at(std::size_t at) const;
   std::size_t split_at(std::size_t at);
   void merge_runs(std::size_t first, std::size_t last);
-  format_id insertion_format() const;
   void append_at_end(wide_view text);
   void format_tail(const char_format& change);
 
