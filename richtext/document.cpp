@@ -16,11 +16,12 @@ namespace {
 constexpr std::uint32_t modelled_effects = cfe_bold | cfe_italic | cfe_underline | cfe_strikeout | cfe_autocolor;
 constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
 
-// Writes `text` at `to` as the control stores it: each CR LF pair, lone CR
-// and lone LF becomes one u'\r'. Copied as it is scanned, since the
+// Writes `text` at `start` as the control stores it: each CR LF pair, lone
+// CR and lone LF becomes one u'\r'. Copied as it is scanned, since the
 // renderer's runs are short; never more units than the text's, which is
-// the room `to` must have. Returns how many were written.
-std::size_t copy_stored(char16_t* const start, wide_view text) {
+// the room there must be. Returns how many were written. Inlined, as the
+// call cost a good part of what a short run's copy does.
+[[gnu::always_inline]] inline std::size_t copy_stored(char16_t* const start, wide_view text) {
   char16_t* p = start;
   const char16_t* u = text.data();
   const char16_t* const end = u + text.size();
@@ -257,6 +258,19 @@ void document::merge_runs(std::size_t first, std::size_t last) {
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept) + 1, runs_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
+// Appends in the format of the last character, as replace_selection does.
+// What may throw comes first, so that a failure leaves the document as it
+// was. Inlined in both callers, for the same reason as copy_stored.
+[[gnu::always_inline]] inline void document::append_at_end(wide_view text) {
+  if (text.empty()) return;
+  check_length(0, text.size());
+  char16_t* const room = text_.room(text.size());
+  // The last run's format carries on, free for the runs; the first text
+  // takes the default.
+  if (runs_.empty()) runs_.push_back({0, default_id_});
+  text_.commit(copy_stored(room, text));
+}
+
 void document::replace_selection(wide_view text) {
   if (selection_min_ != length()) {
     throw std::logic_error("richtext::document::replace_selection: text goes in only at the end");
@@ -273,18 +287,6 @@ std::int32_t document::insert_run(std::int32_t at, wide_view text, const char_fo
   // The selection is the new text, the tail: set_selection_format's own path.
   if (selection_min_ != selection_max_) format_tail(format);
   return static_cast<std::int32_t>(text_.size());
-}
-
-// Appends in the format of the last character, as replace_selection does.
-// What may throw comes first, so that a failure leaves the document as it was.
-void document::append_at_end(wide_view text) {
-  if (text.empty()) return;
-  check_length(0, text.size());
-  char16_t* const room = text_.room(text.size());
-  // The last run's format carries on, free for the runs; the first text
-  // takes the default.
-  if (runs_.empty()) runs_.push_back({0, default_id_});
-  text_.commit(copy_stored(room, text));
 }
 
 void document::set_selection_format(const char_format& format) {

@@ -134,7 +134,8 @@ class document final : public rich_edit {
   std::size_t split_at(std::size_t at);
   void merge_runs(std::size_t first, std::size_t last);
   void append_at_end(wide_view text);
-  void format_tail(const char_format& change);
+  // Inlined into its callers, both in document.cpp, the only place it is used.
+  [[gnu::always_inline]] inline void format_tail(const char_format& change);
 
   // Cleared, set_selection_format takes the general path even for the tail,
   // and insert_run takes each step, so that a test can hold the paths equal.
