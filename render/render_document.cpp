@@ -72,7 +72,14 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
   char_format format = base_char_format();
   control.set_default_format(format);
   std::int32_t position = 0;
-  std::vector<char_format> enclosing;  // the format outside each element the walk is in
+  // What apply_tag_format changes of the format outside each element the
+  // walk is in, a tenth of the whole record.
+  struct outside {
+    std::uint32_t mask;
+    std::uint32_t effects;
+    colorref color;
+  };
+  std::vector<outside> enclosing;
   control.set_text(u"");
   // The trace's lines, gathered; none are made when no one reads them.
   line_buffer trace(out);
@@ -83,11 +90,13 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
       position = render_text(n.text(source), format, position, control, trace);
     } else if (n.kind == node_kind::end) {
       if (trace.enabled()) trace.narrow("back.\n");
-      format = enclosing.back();
+      format.dwMask = enclosing.back().mask;
+      format.dwEffects = enclosing.back().effects;
+      format.crTextColor = enclosing.back().color;
       enclosing.pop_back();
     } else if (const element_kind* row = find_element_kind(n.kind)) {
       if (trace.enabled()) trace.narrow(row->enter);
-      enclosing.push_back(format);
+      enclosing.push_back({format.dwMask, format.dwEffects, format.crTextColor});
       apply_tag_format(n, format);
     }
   });

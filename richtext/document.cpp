@@ -222,10 +222,7 @@ void document::reserve(std::size_t units) { text_.reserve(units); }
 std::vector<format_run> document::runs() const {
   std::vector<format_run> out;
   out.reserve(runs_.size());
-  for (std::size_t i = 0; i < runs_.size(); ++i) {
-    const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].start : length();
-    out.push_back({runs_[i].start, end - runs_[i].start, formats_[runs_[i].format], runs_[i].format});
-  }
+  for_each_run([&out](const format_run& r) { out.push_back(r); });
   return out;
 }
 

@@ -104,6 +104,16 @@ class document final : public rich_edit {
   const char_format& format_at(std::size_t position) const;
   // Maximal runs covering text() in order; empty for an empty document.
   std::vector<format_run> runs() const;
+  // How many runs runs() lists.
+  std::size_t run_count() const { return runs_.size(); }
+  // Calls each(run) for the runs that runs() lists, in order, without the list.
+  template <typename Each>
+  void for_each_run(Each&& each) const {
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const std::size_t end = i + 1 < runs_.size() ? runs_[i + 1].start : length();
+      each(format_run{runs_[i].start, end - runs_[i].start, formats_[runs_[i].format], runs_[i].format});
+    }
+  }
   // More than any run's format_index.
   std::size_t format_count() const { return formats_.size(); }
   // The current selection, cpMin <= cpMax.
