@@ -75,8 +75,8 @@ std::uint32_t effects_of_mask(std::uint32_t mask) {
 }
 
 // Whether apply_format(format, change) equals the normalised `format`,
-// without building the result.
-bool changes_nothing(const char_format& format, const char_format& change) {
+// without building the result. Inlined, as the rest of a run's insertion.
+[[gnu::always_inline]] inline bool changes_nothing(const char_format& format, const char_format& change) {
   const std::uint32_t mask = change.dwMask;
   return ((format.dwEffects ^ change.dwEffects) & effects_of_mask(mask)) == 0 &&
          (!(mask & cfm_color) || format.crTextColor == change.crTextColor) &&
