@@ -39,10 +39,9 @@ rtf_tables::rtf_tables(const document& doc)
       has_japanese(std::any_of(doc.text().begin(), doc.text().end(), is_japanese)),
       fonts(has_japanese),
       styles(doc.format_count()) {
-  std::vector<bool> seen(styles.size());
   for (const format_run& r : runs) {
-    if (seen[r.format_index]) continue;
-    seen[r.format_index] = true;
+    // A style made has a size, at least 1; one not yet made, none.
+    if (styles[r.format_index].size != 0) continue;
     const char_format& f = r.format;
     const long latin = fonts.number(f, false);
     const long color = has_color(f) ? static_cast<long>(colors.number(f.crTextColor)) + 1 : 0;
