@@ -257,9 +257,16 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, Out& out)
     // The three-byte form whose lead allows neither an overlong form nor a
     // surrogate (all of it but E0 and ED), most of Japanese text, decoded
     // here; the rest, with its rarer checks, by read_utf8_sequence.
-    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      *q++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-      p += 3;
+    // Such characters come in words: the next is tested here, not after
+    // the tests above.
+    const auto three_byte = [&p, end] {
+      return *p >= 0xE1 && *p <= 0xEF && *p != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+    };
+    if (three_byte()) {
+      do {
+        *q++ = static_cast<char16_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        p += 3;
+      } while (p != end && three_byte());
       continue;
     }
     // The four-byte form (emoji and the other planes), when neither overlong
