@@ -39,8 +39,24 @@ constexpr const element_kind* find_element_kind(std::int32_t kind) {
   return nullptr;
 }
 
+// For each ASCII unit, the place of the row whose tag is that one unit, or
+// -1: most tags are a letter, and every start tag is looked up.
+inline constexpr std::array<signed char, 0x80> one_unit_tags = [] {
+  std::array<signed char, 0x80> places{};
+  places.fill(-1);
+  for (std::size_t i = 0; i < element_kinds.size(); ++i) {
+    const wide_view tag = element_kinds[i].tag;
+    if (tag.size() == 1 && tag[0] < 0x80) places[tag[0]] = static_cast<signed char>(i);
+  }
+  return places;
+}();
+
 // The row whose tag is `name`, or null: a name outside the table opens nothing.
 constexpr const element_kind* find_element_tag(wide_view name) {
+  if (name.size() == 1) {
+    const int place = name[0] < 0x80 ? one_unit_tags[name[0]] : -1;
+    return place >= 0 ? &element_kinds[static_cast<std::size_t>(place)] : nullptr;
+  }
   for (const element_kind& row : element_kinds) {
     if (same_units(row.tag, name)) return &row;
   }

@@ -1,4 +1,5 @@
 #include "tree/node.hpp"
+#include "tree/element_kinds.hpp"
 #include "tree/tree_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,28 @@ std::vector<std::int32_t> kinds(const tree_builder& tree) {
   std::vector<std::int32_t> out;
   for (std::size_t i = 0; i < tree.size(); ++i) out.push_back(tree[i].kind);
   return out;
+}
+
+// Names of one unit are found by a table of their own, the others by the
+// rows: exact and case-sensitive either way.
+TEST(element_kinds, a_tag_opens_its_row_and_no_other_name_opens_one) {
+  const std::pair<wide_view, std::int32_t> names[] = {{u"font", node_kind::font},
+                                                      {u"s", node_kind::s},
+                                                      {u"b", node_kind::b},
+                                                      {u"i", node_kind::i},
+                                                      {u"u", node_kind::u},
+                                                      {u"p", 0},
+                                                      {u"S", 0},
+                                                      {u"B", 0},
+                                                      {u"\u8D64", 0},
+                                                      {u"", 0},
+                                                      {u"fonts", 0},
+                                                      {u"bb", 0},
+                                                      {u"Font", 0}};
+  for (const auto& [name, kind] : names) {
+    const element_kind* row = find_element_tag(name);
+    EXPECT_EQ(row ? row->kind : 0, kind) << "name of " << name.size() << " units";
+  }
 }
 
 TEST(tree_builder, starts_with_root_alone) {
