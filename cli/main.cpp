@@ -124,7 +124,7 @@ int run(const std::vector<std::string>& args) {
   const bool reporting = !o.quiet && !to_stdout;
   wide_buffer markup(sample_document);
   // With a report, the bytes read too: its input line is written from them.
-  std::vector<std::string> markup_utf8;
+  bytes_read markup_utf8;
   if (o.input) {
     auto input = read_input(*o.input, reporting ? &markup_utf8 : nullptr);
     if (!input) {
@@ -158,8 +158,12 @@ int run(const std::vector<std::string>& args) {
   diagnose::run_recorder recorder(doc);
   rich_edit& target_document = json ? static_cast<rich_edit&>(recorder) : doc;
   // --tree prints even with --quiet: the tree is neither report nor trace.
-  const auto info = convert_markup(markup, target_document, out,
-                                   {.tree_out = o.dump_tree ? &console : nullptr, .markup_utf8 = &markup_utf8});
+  // The bytes go once the input line is written, before the tree is grown.
+  const bool input_line_written = markup_utf8.size > 0 && write_input_line(out, markup_utf8.view());
+  markup_utf8 = {};
+  const auto info =
+      convert_markup(markup, target_document, out,
+                     {.tree_out = o.dump_tree ? &console : nullptr, .input_line_written = input_line_written});
   diagnose::diagnosis found;
   if ((!info.full && !o.no_warnings) || o.lint || json) {
     found = diagnose::diagnose_markup(markup, info, {.lint = o.lint, .text_sources = json});

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,7 @@ std::size_t regular_size(std::FILE* f, bool& is_directory) {
   return (st.st_mode & S_IFMT) == S_IFREG ? static_cast<std::size_t>(st.st_size) : 0;
 }
 
-outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, std::vector<std::string>* as_read) {
+outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, bytes_read* as_read) {
   bool is_directory = false;
   const std::size_t size = regular_size(in, is_directory);
   if (is_directory) return failure{shown + ": is a directory"};
@@ -68,21 +69,35 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, std:
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    // The bytes are kept only beside a text whose room is there whole: a
+    // The bytes are kept only beside a text whose room is there whole (a
     // text growing beside them would hold both and its old room for a
-    // moment, more than all that follows. Their list is made whole first,
-    // for the same reason: grown among the pieces, it would keep the heap
-    // from giving them back once they are freed.
-    if (as_read && !reserved) as_read = nullptr;
-    if (as_read) as_read->reserve(size / chunk_size + 1);
+    // moment, more than all that follows), and in one buffer of the file's
+    // size, read into, which goes back to the system whole when it is freed
+    // (pieces of it would stay with the heap). Bytes past that size (a file
+    // that grew as it was read) go through the piece, and nothing is kept.
+    std::unique_ptr<char[]> kept;
+    std::size_t kept_size = 0;
+    if (as_read && reserved) {
+      try {
+        kept.reset(new char[size]);  // left unzeroed: read into
+      } catch (const std::bad_alloc&) {
+        // Then the input line is made from the text, as from a pipe.
+      }
+    }
     text_decoder decoder(text);
     const auto chunk = std::make_unique<char[]>(chunk_size);  // off the stack: it may be small
     for (;;) {
-      const std::size_t n = std::fread(chunk.get(), 1, chunk_size, in);
+      const bool into_kept = kept && kept_size < size;
+      char* const into = into_kept ? kept.get() + kept_size : chunk.get();
+      const std::size_t n = std::fread(into, 1, into_kept ? std::min(chunk_size, size - kept_size) : chunk_size, in);
       if (n == 0) break;
       read_so_far += n;
-      if (as_read) as_read->emplace_back(chunk.get(), n);
-      if (auto error = decoder.feed(std::string_view(chunk.get(), n))) {
+      if (into_kept) {
+        kept_size += n;
+      } else {
+        kept.reset();
+      }
+      if (auto error = decoder.feed(std::string_view(into, n))) {
         return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
       }
     }
@@ -93,7 +108,7 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, std:
     if (auto error = decoder.finish()) {
       return failure{shown + ": " + error->reason + " at byte " + std::to_string(error->byte_offset)};
     }
-    if (as_read && !decoder.is_utf8_without_mark()) as_read->clear();
+    if (kept && decoder.is_utf8_without_mark()) *as_read = {std::move(kept), kept_size};
     return text;
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
@@ -103,7 +118,7 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, std:
 
 }  // namespace
 
-outcome<wide_buffer> read_input(const std::string& path, std::vector<std::string>* as_read) {
+outcome<wide_buffer> read_input(const std::string& path, bytes_read* as_read) {
   if (path == "-") {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);  // keep CR LF and UTF-16 bytes as they are

@@ -7,17 +7,23 @@
 
 namespace tintweave {
 
+namespace {
+constexpr std::string_view input_label = "input : ";
+}  // namespace
+
+bool write_input_line(console_writer& out, std::string_view markup_utf8) {
+  if (!out.wide_is_utf8()) return false;
+  out << input_label << markup_utf8 << "\n";
+  out.flush();
+  return true;
+}
+
 HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, console_writer& out,
                                        const conversion_options& options) {
-  out << "input : ";
-  if (options.markup_utf8 && !options.markup_utf8->empty() && out.wide_is_utf8()) {
-    for (const std::string& piece : *options.markup_utf8) out << piece;
-  } else {
-    out << markup;
+  if (!options.input_line_written) {
+    out << input_label << markup << "\n";
+    out.flush();
   }
-  if (options.markup_utf8) std::vector<std::string>().swap(*options.markup_utf8);
-  out << "\n";
-  out.flush();
   parse_result result;
   // Only the report reads the record. With one, the tree is grown from the
   // record once the report is written, which frees the record as it goes:

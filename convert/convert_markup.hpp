@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "console/console_writer.hpp"
 #include "markup/html_parser.hpp"
@@ -17,13 +16,17 @@ struct conversion_options {
   // Where the rendering trace goes, when not after the report in `out`: the
   // browser page shows the two in panes of their own.
   console_writer* trace_out = nullptr;
-  // The markup's UTF-8 form, when the caller holds it (the command line
-  // keeps the bytes it read): pieces in order, empty or exactly the UTF-8 of
-  // the markup. The input line is written from them rather than encoded
-  // again, where the writer takes UTF-8 as it stands, and they are emptied
-  // then, so that they are never held with the tree.
-  std::vector<std::string>* markup_utf8 = nullptr;
+  // The caller has written the report's input line (write_input_line).
+  bool input_line_written = false;
 };
+
+// The report's input line from the markup's UTF-8 form, where the caller
+// holds that (the command line, the bytes it read), so that the markup is
+// not encoded again: written, and true, where `out` takes UTF-8 as it
+// stands; false, and nothing written, where it is to be given the text (a
+// terminal, which is shown the controls). Then convert with
+// input_line_written, and the bytes may go before the tree is grown.
+bool write_input_line(console_writer& out, std::string_view markup_utf8);
 
 // The OK command's work: print the input, parse it once, print the parse
 // report, then render the tree into `target` with its trace (also when the

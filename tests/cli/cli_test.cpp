@@ -68,9 +68,10 @@ TEST_F(cli, file_and_standard_input_in_every_encoding_agree) {
   EXPECT_EQ(run(file("be.txt", utf16be).string()).out, partial.out);
 }
 
-// The input line is written from the bytes read where they are the text's
-// UTF-8: the pieces they were read in must join back whole, a character cut
-// between two included, and a mark must not come with them.
+// The input line is written from a file's bytes as read where they are the
+// text's UTF-8: read 64 KiB at a time, with a character cut between two
+// reads, they must come out whole, and a mark must not come with them;
+// from a pipe, or as UTF-16, the line is made from the text, the same.
 TEST_F(cli, input_line_is_the_text_whatever_pieces_it_was_read_in) {
   std::string utf8(65535, 'a');  // the reads are of 64 KiB: U+8D64 straddles the first two
   std::string utf16le;
