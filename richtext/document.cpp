@@ -257,8 +257,8 @@ void document::merge_runs(std::size_t first, std::size_t last) {
 
 // Appends in the format of the last character, as replace_selection does.
 // What may throw comes first, so that a failure leaves the document as it
-// was. Inlined in both callers, for the same reason as copy_stored.
-[[gnu::always_inline]] inline void document::append_at_end(wide_view text) {
+// was.
+void document::append_at_end(wide_view text) {
   if (text.empty()) return;
   check_length(0, text.size());
   char16_t* const room = text_.room(text.size());

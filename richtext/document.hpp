@@ -143,8 +143,9 @@ class document final : public rich_edit {
   std::size_t run_index_at(std::size_t at) const;
   std::size_t split_at(std::size_t at);
   void merge_runs(std::size_t first, std::size_t last);
-  void append_at_end(wide_view text);
-  // Inlined into its callers, both in document.cpp, the only place it is used.
+  // These two are inlined into their callers, all in document.cpp, the only
+  // place they are used: a call cost as much as a short run's work.
+  [[gnu::always_inline]] inline void append_at_end(wide_view text);
   [[gnu::always_inline]] inline void format_tail(const char_format& change);
 
   // Cleared, set_selection_format takes the general path even for the tail,
