@@ -121,6 +121,7 @@ struct result_object : tw_result {
 // The markup as the core reads it, and what was dropped before it.
 struct input_text {
   wide_string markup;
+  std::string_view utf8;          // the caller's bytes that `markup` decodes, after a mark; none from UTF-16
   std::size_t skipped_units = 0;  // a byte order mark, when dropped
   std::size_t skipped_bytes = 0;
 };
@@ -215,7 +216,11 @@ void convert_into(const tw_options& o, const input_text& in, result_object& out)
   std::optional<callback_rich_edit<tw_target>> caller;
   if (o.target) caller.emplace(*o.target);
   tee_rich_edit target(json ? static_cast<rich_edit&>(recorder) : doc, caller ? &*caller : nullptr);
-  const HHtmlParser::parse_info info = convert_markup(markup, target, report);
+  // The report's input line from the caller's bytes, as the command line
+  // writes it from the file's.
+  const bool input_line_written = report.enabled() && !in.utf8.empty() && write_input_line(report, in.utf8);
+  const HHtmlParser::parse_info info =
+      convert_markup(markup, target, report, {.input_line_written = input_line_written});
 
   diagnose::diagnosis found;
   if (!info.full || o.lint || json) {
@@ -279,6 +284,7 @@ tw_status read_markup(const tw_options& o, const void* markup, std::size_t size,
     report_encoding_error(in, bytes, *error, out);
     return TW_ERROR_ENCODING;
   }
+  in.utf8 = bytes;  // valid, so exactly the markup's UTF-8
   return TW_OK;
 }
 

@@ -342,6 +342,19 @@ TEST(tw_convert, a_report_callback_that_returns_non_zero_stops_it) {
   richtext::document doc;
   convert_markup(from_utf8(mixed), doc, core);
   EXPECT_EQ(report, core.text) << "the report is the core's, byte for byte";
+  // Its input line comes from the caller's bytes: a mark dropped must not
+  // come with them, and UTF-16 gives the same line.
+  report.clear();
+  ASSERT_EQ(convert("\xEF\xBB\xBF" + std::string(mixed), o).status, TW_OK);
+  EXPECT_EQ(report, core.text);
+  report.clear();
+  const wide_string wide = from_utf8(mixed);
+  tw_options utf16 = o;
+  utf16.encoding = TW_ENCODING_UTF16;
+  tw_result* result = nullptr;
+  ASSERT_EQ(tw_convert(wide.data(), wide.size(), &utf16, &result), TW_OK);
+  tw_result_free(result);
+  EXPECT_EQ(report, core.text);
 
   int calls = 0;
   o.report = [](void* context, const char*, size_t) { return ++*static_cast<int*>(context) == 1 ? 42 : 0; };
