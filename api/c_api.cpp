@@ -47,9 +47,9 @@ tw_status decode_markup(const char* markup, std::size_t size, wide_string& out, 
 }
 
 tw_status convert(wide_view markup, tw_format format, tw_write_fn report, void* report_context, char** output,
-                  std::size_t* output_size, tw_outcome* outcome) {
+                  std::size_t* output_size, tw_outcome* outcome, std::string_view markup_utf8 = {}) {
   richtext::document doc;
-  run_conversion(markup, doc, report, report_context, outcome);
+  run_conversion(markup, doc, report, report_context, outcome, markup_utf8);
   const std::string bytes = write_as(format, doc);
   // malloc, not new: tw_free is the one way back, and C callers may use
   // sanitizers that pair each allocation with its release.
@@ -69,9 +69,9 @@ tw_status check_convert_arguments(tw_format format, char** output, std::size_t* 
 }
 
 tw_status render(wide_view markup, const tw_rich_edit& target, tw_write_fn report, void* report_context,
-                 tw_outcome* outcome) {
+                 tw_outcome* outcome, std::string_view markup_utf8 = {}) {
   callback_rich_edit<tw_rich_edit> sink(target);
-  run_conversion(markup, sink, report, report_context, outcome);
+  run_conversion(markup, sink, report, report_context, outcome, markup_utf8);
   return TW_OK;
 }
 
@@ -89,7 +89,7 @@ tw_status tw_convert_utf8(const char* markup, size_t size, tw_format format, tw_
   return guarded([&] {
     tintweave::wide_string text;
     if (const tw_status bad = decode_markup(markup, size, text, outcome)) return bad;
-    return convert(text, format, report, report_context, output, output_size, outcome);
+    return convert(text, format, report, report_context, output, output_size, outcome, {markup, size});
   });
 }
 
@@ -111,7 +111,7 @@ tw_status tw_render_utf8(const char* markup, size_t size, const tw_rich_edit* ta
   return guarded([&] {
     tintweave::wide_string text;
     if (const tw_status bad = decode_markup(markup, size, text, outcome)) return bad;
-    return render(text, *target, report, report_context, outcome);
+    return render(text, *target, report, report_context, outcome, {markup, size});
   });
 }
 

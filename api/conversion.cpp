@@ -4,10 +4,11 @@
 #include "convert/convert_markup.hpp"
 
 namespace tintweave::api {
-void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context,
-                    tw_outcome* outcome) {
+void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome,
+                    std::string_view markup_utf8) {
   report_writer out(report, report_context);
-  const HHtmlParser::parse_info info = convert_markup(markup, target, out);
+  const bool input_line_written = out.enabled() && !markup_utf8.empty() && write_input_line(out, markup_utf8);
+  const HHtmlParser::parse_info info = convert_markup(markup, target, out, {.input_line_written = input_line_written});
   if (outcome) {
     outcome->stop = info.stop;
     outcome->length = info.length;

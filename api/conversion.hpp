@@ -1,6 +1,7 @@
 #pragma once
 
 #include <new>
+#include <string_view>
 
 #include "render/rich_edit.hpp"
 #include "text/wide_string.hpp"
@@ -11,8 +12,11 @@ namespace tintweave::api {
 // The core's conversion behind the C interface: prints the report and trace
 // through `report` (none when null), renders into `target`, and fills
 // `outcome` when it is not null. Conversions share no state: any number may
-// run at once, on any threads.
-void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome);
+// run at once, on any threads. `markup_utf8`, when the caller gave UTF-8, is
+// those bytes (exactly the markup's UTF-8): the report's input line is
+// written from them.
+void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome,
+                    std::string_view markup_utf8 = {});
 
 // Thrown by a callback wrapper when the caller's callback returns non-zero:
 // the conversion unwinds and returns TW_STOPPED.
