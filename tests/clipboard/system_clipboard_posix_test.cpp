@@ -93,13 +93,17 @@ class clipboard_tools : public ::testing::Test {
   fs::path folder;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   const rich_copy copy{"{\\rtf1 x}", "<b>日本語 😀 'quoted' $HOME</b>", "text"};
+  // A display no server holds, named "unix:" so that reaching it is tried
+  // over the local socket alone: ":N" also tries TCP to localhost, which a
+  // machine without /etc/hosts asks its DNS for, past the copy's limit.
+  static constexpr const char* unreachable_display = "unix:65533";
 };
 
 TEST_F(clipboard_tools, wayland_gets_the_html_through_wl_copy) {
   fake_tool("wl-copy");
   fake_tool("xclip");
   ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-  ::setenv("DISPLAY", ":65533", 1);
+  ::setenv("DISPLAY", unreachable_display, 1);
   std::string error;
   ASSERT_TRUE(put_on_clipboard(copy, error)) << error;
   EXPECT_EQ(read("args"), "--type\ntext/html\n");
@@ -109,7 +113,7 @@ TEST_F(clipboard_tools, wayland_gets_the_html_through_wl_copy) {
 TEST_F(clipboard_tools, x11_gets_it_through_xclip_also_when_wl_copy_is_missing) {
   fake_tool("xclip");
   ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-  ::setenv("DISPLAY", ":65533", 1);
+  ::setenv("DISPLAY", unreachable_display, 1);
   std::string error;
   ASSERT_TRUE(put_on_clipboard(copy, error)) << error;
   EXPECT_EQ(read("args"), "-selection\nclipboard\n-t\ntext/html\n");
@@ -136,7 +140,7 @@ TEST_F(clipboard_tools, one_line_when_no_tool_serves_the_session) {
 
 TEST_F(clipboard_tools, a_failing_tool_is_reported) {
   fake_tool("xclip", 1);
-  ::setenv("DISPLAY", ":65533", 1);
+  ::setenv("DISPLAY", unreachable_display, 1);
   std::string error;
   EXPECT_FALSE(put_on_clipboard(copy, error));
   EXPECT_EQ(error, "xclip could not take the copy");
@@ -150,7 +154,7 @@ TEST_F(clipboard_tools, a_tool_that_never_finishes_is_ended_at_the_limit) {
     const char* body;
     std::size_t input;
   } cases[] = {{"exec /bin/sleep 60", 1 << 20}, {"/bin/cat >/dev/null; exec /bin/sleep 60", 1 << 20}};
-  ::setenv("DISPLAY", ":65533", 1);
+  ::setenv("DISPLAY", unreachable_display, 1);
   for (const auto& c : cases) {
     tool_script("xclip", c.body);
     const rich_copy big{"", std::string(c.input, 'x'), ""};
