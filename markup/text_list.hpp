@@ -35,7 +35,6 @@ class text_list {
   // Entry i, a view into source().
   wide_view operator[](std::size_t i) const { return source_.substr(spans_[i].offset, spans_[i].length); }
   wide_view back() const { return (*this)[size() - 1]; }
-  wide_view front() const { return (*this)[0]; }
   // Takes the first `count` entries, at most stretch_at(0).size() of them.
   void pop_front(std::size_t count) { spans_.pop_front(count); }
 

@@ -37,15 +37,12 @@ class block_list {
   }
   // Takes the first entry; the list must not be empty.
   void pop_front() { pop_front(1); }
-  // Takes the first `count` entries, at most first_stretch() of them.
+  // Takes the first `count` entries, at most stretch_at(0).size() of them.
   void pop_front(std::size_t count) {
     begin_ += count;
     head_ += count;
     if (head_ == head_end_) drop_first_block();
   }
-  // The number of entries from the first on that lie together in its block,
-  // at least one in a list that is not empty: &front() is their start.
-  std::size_t first_stretch() const { return std::min(static_cast<std::size_t>(head_end_ - head_), end_ - begin_); }
   // The entries from entry i on that lie together in its block, at least one
   // for i < size(): read through the span, they need no lookup each.
   std::span<const T> stretch_at(std::size_t i) const {

@@ -70,10 +70,10 @@ class tree_builder {
   template <typename Visit>
   void take_each(Visit&& visit) {
     while (!empty()) {
-      const std::size_t count = std::min(kinds_.first_stretch(), places_.first_stretch());
-      const std::uint8_t* kind = &kinds_.front();
-      const place* at = &places_.front();
-      for (std::size_t i = 0; i < count; ++i) visit(node(kind[i], at[i].first, at[i].second));
+      const auto kinds = kinds_.stretch_at(0);
+      const auto places = places_.stretch_at(0);
+      const std::size_t count = std::min(kinds.size(), places.size());
+      for (std::size_t i = 0; i < count; ++i) visit(node(kinds[i], places[i].first, places[i].second));
       kinds_.pop_front(count);
       places_.pop_front(count);
     }

@@ -45,7 +45,6 @@ TEST_P(block_list_sizes, keep_order_across_blocks_while_taken_from_the_front) {
   // A stretch ends at its block's end or the list's, whichever comes first.
   add(per_block);  // from 5 entries into a block to 5 into the next
   take(per_block - 9);
-  EXPECT_EQ(list.first_stretch(), 4u);
   EXPECT_EQ(list.stretch_at(0).size(), 4u);
   EXPECT_EQ(list.stretch_at(2).size(), 2u);
   EXPECT_EQ(list.stretch_at(2)[1], next_out + 3);
@@ -53,7 +52,7 @@ TEST_P(block_list_sizes, keep_order_across_blocks_while_taken_from_the_front) {
   EXPECT_EQ(list.stretch_at(6)[2], next_out + 8);
   list.pop_front(4);
   EXPECT_EQ(list.front(), next_out += 4);
-  EXPECT_EQ(list.first_stretch(), 5u);
+  EXPECT_EQ(list.stretch_at(0).size(), 5u);
   list.pop_front(5);
   EXPECT_TRUE(list.empty());
 
