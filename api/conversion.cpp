@@ -7,7 +7,7 @@ namespace tintweave::api {
 void run_conversion(wide_view markup, rich_edit& target, tw_write_fn report, void* report_context, tw_outcome* outcome,
                     std::string_view markup_utf8) {
   report_writer out(report, report_context);
-  const bool input_line_written = out.enabled() && !markup_utf8.empty() && write_input_line(out, markup_utf8);
+  const bool input_line_written = write_input_line(out, markup_utf8);
   const HHtmlParser::parse_info info = convert_markup(markup, target, out, {.input_line_written = input_line_written});
   if (outcome) {
     outcome->stop = info.stop;

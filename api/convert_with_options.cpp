@@ -218,7 +218,7 @@ void convert_into(const tw_options& o, const input_text& in, result_object& out)
   tee_rich_edit target(json ? static_cast<rich_edit&>(recorder) : doc, caller ? &*caller : nullptr);
   // The report's input line from the caller's bytes, as the command line
   // writes it from the file's.
-  const bool input_line_written = report.enabled() && !in.utf8.empty() && write_input_line(report, in.utf8);
+  const bool input_line_written = write_input_line(report, in.utf8);
   const HHtmlParser::parse_info info =
       convert_markup(markup, target, report, {.input_line_written = input_line_written});
 

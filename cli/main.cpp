@@ -159,7 +159,7 @@ int run(const std::vector<std::string>& args) {
   rich_edit& target_document = json ? static_cast<rich_edit&>(recorder) : doc;
   // --tree prints even with --quiet: the tree is neither report nor trace.
   // The bytes go once the input line is written, before the tree is grown.
-  const bool input_line_written = markup_utf8.size > 0 && write_input_line(out, markup_utf8.view());
+  const bool input_line_written = write_input_line(out, markup_utf8.view());
   markup_utf8 = {};
   const auto info =
       convert_markup(markup, target_document, out,

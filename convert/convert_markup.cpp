@@ -12,7 +12,8 @@ constexpr std::string_view input_label = "input : ";
 }  // namespace
 
 bool write_input_line(console_writer& out, std::string_view markup_utf8) {
-  if (!out.wide_is_utf8()) return false;
+  // Nothing to gain for no bytes, or for a writer that takes nothing.
+  if (markup_utf8.empty() || !out.enabled() || !out.wide_is_utf8()) return false;
   out << input_label << markup_utf8 << "\n";
   out.flush();
   return true;

@@ -24,8 +24,9 @@ struct conversion_options {
 // holds that (the command line, the bytes it read), so that the markup is
 // not encoded again: written, and true, where `out` takes UTF-8 as it
 // stands; false, and nothing written, where it is to be given the text (a
-// terminal, which is shown the controls). Then convert with
-// input_line_written, and the bytes may go before the tree is grown.
+// terminal, which is shown the controls), takes nothing, or the bytes are
+// none. Then convert with input_line_written, and the bytes may go before
+// the tree is grown.
 bool write_input_line(console_writer& out, std::string_view markup_utf8);
 
 // The OK command's work: print the input, parse it once, print the parse
