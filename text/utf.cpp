@@ -106,10 +106,7 @@ char* encode_utf8(wide_view text, char* out) {
     while (u != end && *u >= 0x80) {
       char32_t c = *u++;
       if (c >= 0x800 && (c < 0xD800 || c >= 0xE000)) {
-        p[0] = static_cast<char>(0xE0 | (c >> 12));
-        p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        p[2] = static_cast<char>(0x80 | (c & 0x3F));
-        p += 3;
+        p = put_code_point(p, c);
         continue;
       }
       if (is_high_surrogate(c) && u != end && is_low_surrogate(*u)) {
