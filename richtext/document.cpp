@@ -30,24 +30,33 @@ constexpr std::size_t face_capacity = std::size(char_format{}.szFaceName);
     u += *u == u'\r' && u + 1 != end && u[1] == u'\n' ? 2 : 1;
   };
 #ifdef __SSE2__
-  // Eight units at a time, stored whole: units past a break are written
-  // over after it, and p never runs ahead of u.
+  // Eight units at a time, then four, stored whole: units past a break are
+  // written over after it, and p never runs ahead of u.
   const __m128i cr = _mm_set1_epi16(u'\r');
   const __m128i lf = _mm_set1_epi16(u'\n');
-  while (end - u >= 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  const auto take = [&](__m128i v, std::ptrdiff_t units) {
+    // A half-loaded vector's upper half is zeros, never a break.
     const auto breaks =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))));
     if (breaks == 0) {
-      u += 8;
-      p += 8;
-      continue;
+      u += units;
+      p += units;
+      return;
     }
     const auto before = static_cast<std::ptrdiff_t>(std::countr_zero(breaks) / 2);
     u += before;
     p += before;
     put_break();
+  };
+  while (end - u >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    take(v, 8);
+  }
+  if (end - u >= 4) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    take(v, 4);
   }
 #endif
   // Most units lie above both breaks: one test each.

@@ -257,7 +257,10 @@ step_result decode_utf8_step(std::string_view bytes, decode_mode mode, Out& out)
     // Such characters come in words: the next is tested here, not after
     // the tests above.
     const auto three_byte = [&p, end] {
-      return *p >= 0xE1 && *p <= 0xEF && *p != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+      if (end - p < 3) return false;
+      std::uint16_t tail;  // both continuation bytes tested as one
+      std::memcpy(&tail, p + 1, 2);
+      return *p - 0xE1u < 0x0F && *p != 0xED && (tail & 0xC0C0) == 0x8080;
     };
     if (three_byte()) {
       do {
