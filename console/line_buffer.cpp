@@ -5,9 +5,9 @@
 namespace tintweave {
 
 void line_buffer::flush() {
-  if (used_ == 0) return;
-  out_.write_narrow(std::string_view(buffer_.data(), used_));
-  used_ = 0;
+  if (p_ == buffer_.data()) return;
+  out_.write_narrow(std::string_view(buffer_.data(), static_cast<std::size_t>(p_ - buffer_.data())));
+  p_ = buffer_.data();
   enabled_ = out_.enabled();
 }
 
@@ -16,13 +16,17 @@ void line_buffer::make_room(std::size_t n) {
   // short report costs no more than its size; then it goes out whenever it
   // is full. A line longer than a block (a long value quoted whole) gets a
   // buffer its size.
-  const std::size_t wanted = used_ + n;
+  const auto used = static_cast<std::size_t>(p_ - buffer_.data());
+  const std::size_t wanted = used + n;
   if (wanted <= block_size) {
     buffer_.resize(std::max(wanted, std::min(2 * buffer_.size(), block_size)));
-    return;
+    p_ = buffer_.data() + used;
+  } else {
+    flush();
+    if (n > buffer_.size()) buffer_.resize(n);
+    p_ = buffer_.data();
   }
-  flush();
-  if (n > buffer_.size()) buffer_.resize(n);
+  end_ = buffer_.data() + buffer_.size();
 }
 
 }  // namespace tintweave

@@ -17,7 +17,8 @@ namespace tintweave {
 // was gathered. Call flush() at the end.
 class line_buffer {
  public:
-  explicit line_buffer(console_writer& out) : out_(out), enabled_(out.enabled()), wide_is_utf8_(out.wide_is_utf8()) {}
+  explicit line_buffer(console_writer& out)
+      : out_(out), p_(buffer_.data()), end_(p_), enabled_(out.enabled()), wide_is_utf8_(out.wide_is_utf8()) {}
   // Lines gathered before an exception ended the work still go out, as they
   // did when each went out on its own; a failure to write them then has no
   // one left to tell.
@@ -38,10 +39,10 @@ class line_buffer {
   // Room for `n` more bytes: write them through the pointer returned, then
   // hand the end of what was written to commit().
   char* room(std::size_t n) {
-    if (n > buffer_.size() - used_) make_room(n);
-    return buffer_.data() + used_;
+    if (n > static_cast<std::size_t>(end_ - p_)) make_room(n);
+    return p_;
   }
-  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void commit(char* end) { p_ = end; }
 
   void narrow(std::string_view text) {
     char* p = room(text.size());
@@ -71,8 +72,11 @@ class line_buffer {
   void make_room(std::size_t n);
 
   console_writer& out_;
-  std::string buffer_;  // the bytes gathered are its first used_
-  std::size_t used_ = 0;
+  std::string buffer_;
+  // The end of the bytes gathered in buffer_, and of the buffer: pointers,
+  // as the lines' many small pieces each move the one and test the other.
+  char* p_;
+  char* end_;
   bool enabled_;
   bool wide_is_utf8_;
 };
