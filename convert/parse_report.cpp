@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/decimal_counter.hpp"
 #include "console/line_buffer.hpp"
 
 namespace tintweave {
@@ -39,20 +40,6 @@ std::array<line_piece, match_name_texts.size()> name_columns() {
   return columns;
 }
 
-// Adds one to the decimal number in `digits`.
-void count_up(line_piece& digits) {
-  for (std::size_t i = digits.size; i-- > 0;) {
-    if (digits.bytes[i] != '9') {
-      ++digits.bytes[i];
-      return;
-    }
-    digits.bytes[i] = '0';
-  }
-  // All nines: one digit more, a one and the zeros.
-  digits.bytes[0] = '1';
-  digits.bytes[digits.size++] = '0';
-}
-
 }  // namespace
 
 void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser::parse_info& info,
@@ -64,7 +51,7 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   }
   out << "num of parsed strings : " << static_cast<std::int64_t>(result.values.size()) << "\n";
   const auto columns = name_columns();
-  line_piece index{{'0'}, 1};  // the entry's number, counted up in decimal as the lines go
+  decimal_counter index;  // the entry's number
   // "%2d: %-15s : '%s'\n" for each entry, gathered: the deep inputs' reports
   // are millions of these lines. A writer that stops taking them (a page
   // keeping only the report's head) is told no more.
@@ -74,9 +61,9 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
     const auto names = result.names.stretch_at(i);
     const auto values = result.values.stretch_at(i);
     const std::size_t count = std::min(names.size(), values.size());
-    for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, count_up(index)) {
+    for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, index.increment()) {
       const line_piece& column = columns[static_cast<std::size_t>(names[k])];
-      char* p = lines.room(1 + index.bytes.size() + column.bytes.size());
+      char* p = lines.room(1 + decimal_counter::copied + column.bytes.size());
       if (i < 10) *p++ = ' ';
       p = index.copy_to(p);
       lines.commit(column.copy_to(p));

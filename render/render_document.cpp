@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/decimal_counter.hpp"
 #include "console/line_buffer.hpp"
 #include "render/tag_format.hpp"
 #include "tree/element_kinds.hpp"
@@ -32,15 +33,23 @@ constexpr std::array<component_digits, 256> component_text = [] {
 }();
 
 // Inserts one run at `position` and returns the position after it: the
-// control keeps each CR LF pair as one character.
+// control keeps each CR LF pair as one character. `shown` holds the last
+// position the trace printed, the next one a few digits from it.
 std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
-                         line_buffer& trace) {
+                         line_buffer& trace, decimal_counter& shown) {
   if (trace.enabled()) {
     // "text : %s\n (%d,%d,%d)\n idx %d to end\n"
     trace.narrow("text : ");
     trace.wide(text);
-    char* p = trace.room(112);  // four numbers of 20 digits and the words
-    const auto number = [&p](std::int64_t n) { p = std::to_chars(p, p + 20, n).ptr; };
+    char* p = trace.room(64);  // the colour's digits, the position's copy of 32 bytes and the words: 61
+    const auto number = [&p, &shown](std::int32_t n) {
+      if (n < 0) {
+        p = std::to_chars(p, p + 20, n).ptr;  // from no control that keeps its text
+        return;
+      }
+      shown.set(static_cast<std::uint32_t>(n));
+      p = shown.copy_to(p);
+    };
     const auto component = [&p](std::uint8_t n) {
       std::memcpy(p, component_text[n].digits, 3);
       p += component_text[n].size;
@@ -83,11 +92,12 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
   control.set_text(u"");
   // The trace's lines, gathered; none are made when no one reads them.
   line_buffer trace(out);
+  decimal_counter shown;
 
   const wide_view source = tree.source();
   tree.take_each([&](const node& n) {
     if (n.kind == node_kind::text) {
-      position = render_text(n.text(source), format, position, control, trace);
+      position = render_text(n.text(source), format, position, control, trace, shown);
     } else if (n.kind == node_kind::end) {
       if (trace.enabled()) trace.narrow("back.\n");
       format.dwMask = enclosing.back().mask;
