@@ -56,14 +56,18 @@ class line_buffer {
     commit(p + n - 1);
   }
   void wide(wide_view text) {
-    if (wide_is_utf8_ && text.size() <= longest_gathered_wide) {
-      char* p = room(3 * text.size());  // the most UTF-8 a unit takes
-      commit(encode_utf8(text, p));
+    if (gathers(text)) {
+      commit(put_wide(room(3 * text.size()), text));
     } else {
       flush();
       out_.write_wide(text);
     }
   }
+  // Whether wide() gathers `text`, as UTF-8 of at most three bytes a unit
+  // (the most a unit takes): then a line may take the room for it with its
+  // other pieces in one step, and write it there with put_wide().
+  bool gathers(wide_view text) const { return wide_is_utf8_ && text.size() <= longest_gathered_wide; }
+  static char* put_wide(char* p, wide_view text) { return encode_utf8(text, p); }
   void flush();
 
  private:

@@ -63,12 +63,23 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
     const std::size_t count = std::min(names.size(), values.size());
     for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, index.increment()) {
       const line_piece& column = columns[static_cast<std::size_t>(names[k])];
-      char* p = lines.room(1 + decimal_counter::copied + column.bytes.size());
-      if (i < 10) *p++ = ' ';
-      p = index.copy_to(p);
-      lines.commit(column.copy_to(p));
-      lines.wide(values[k]);
-      lines.narrow("'\n");
+      const wide_view value = values[k];
+      constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece{}.bytes.size();
+      const auto head = [&](char* p) {
+        if (i < 10) *p++ = ' ';
+        return column.copy_to(index.copy_to(p));
+      };
+      // Most lines in one step, the value written with the rest.
+      if (lines.gathers(value)) {
+        char* p = line_buffer::put_wide(head(lines.room(head_room + 3 * value.size() + 2)), value);
+        constexpr char close[] = {'\'', '\n'};
+        std::memcpy(p, close, sizeof close);
+        lines.commit(p + sizeof close);
+      } else {
+        lines.commit(head(lines.room(head_room)));
+        lines.wide(value);
+        lines.narrow("'\n");
+      }
     }
   }
   lines.flush();

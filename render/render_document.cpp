@@ -39,22 +39,23 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
                          line_buffer& trace, decimal_counter& shown) {
   if (trace.enabled()) {
     // "text : %s\n (%d,%d,%d)\n idx %d to end\n"
-    trace.narrow("text : ");
-    trace.wide(text);
-    char* p = trace.room(64);  // the colour's digits, the position's copy of 32 bytes and the words: 61
-    const auto number = [&p, &shown](std::int32_t n) {
-      if (n < 0) {
-        p = std::to_chars(p, p + 20, n).ptr;  // from no control that keeps its text
-        return;
-      }
-      shown.set(static_cast<std::uint32_t>(n));
-      p = shown.copy_to(p);
-    };
+    constexpr std::string_view label = "text : ";
+    constexpr std::size_t tail_room = 64;  // the colour's digits, the position's copy of 32 bytes, the words: 61
+    char* p;
+    // Most runs in one step, the text written with the rest.
+    if (trace.gathers(text)) {
+      p = trace.room(label.size() + 3 * text.size() + tail_room);
+      p = line_buffer::put_wide(std::copy(label.begin(), label.end(), p), text);
+    } else {
+      trace.narrow(label);
+      trace.wide(text);
+      p = trace.room(tail_room);
+    }
+    const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
     const auto component = [&p](std::uint8_t n) {
       std::memcpy(p, component_text[n].digits, 3);
       p += component_text[n].size;
     };
-    const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
     put("\n (");
     component(red_of(format.crTextColor));
     put(",");
@@ -62,7 +63,12 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
     put(",");
     component(blue_of(format.crTextColor));
     put(")\n idx ");
-    number(position);
+    if (position < 0) {
+      p = std::to_chars(p, p + 20, position).ptr;  // from no control that keeps its text
+    } else {
+      shown.set(static_cast<std::uint32_t>(position));
+      p = shown.copy_to(p);
+    }
     put(" to end\n");
     trace.commit(p);
   }
