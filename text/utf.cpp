@@ -53,6 +53,31 @@ char* encode_utf8(wide_view text, char* out) {
   char* p = out;
   const char16_t* u = text.data();
   const char16_t* const end = u + text.size();
+#ifdef __SSE2__
+  // A short text of ASCII alone, as most of the report's names and values
+  // are: its first and its last four or eight units, which overlap, each
+  // tested and narrowed in one step.
+  if (const std::size_t n = text.size(); n >= 4 && n <= 16) {
+    const std::size_t half = n < 8 ? 4 : 8;
+    const __m128i a = half == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u))
+                                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+    const __m128i b = half == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(end - 4))
+                                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8));
+    const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+      if (half == 4) {
+        const auto first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
+        std::memcpy(p, &first, 4);
+        std::memcpy(p + n - 4, &last, 4);
+      } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(a, a));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 8), _mm_packus_epi16(b, b));
+      }
+      return p + n;
+    }
+  }
+#endif
   while (u != end) {
     // Plain ASCII, the bulk of most markup, in blocks. Where SSE2 is there,
     // the units that lead the next sixteen, found by one test and narrowed

@@ -84,11 +84,16 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
 }
 
 // Encoding takes ASCII sixteen units at a time, and a shorter tail four at
-// a time: a unit beyond ASCII (or one just past it, U+0080) may end either
-// at any place, in texts of any length. The three-byte form is tested
-// first, by its bounds either side of the surrogates, which stay U+FFFD.
+// a time; a text of 4 to 16 units, when all ASCII, as its first and last
+// four or eight, which overlap: a unit beyond ASCII (or one just past it,
+// U+0080, and those a test of the low byte alone would take, U+0100 and
+// U+FF00) may end either at any place, in texts of any length, and DEL
+// shows that each ASCII unit lands in its place. The three-byte form is
+// tested first, by its bounds either side of the surrogates, which stay
+// U+FFFD.
 TEST(encode_utf8, short_and_long_ascii_with_others_at_every_place) {
   const std::pair<std::u16string, std::string> others[] = {
+      {u"\x7F", "\x7F"},           {u"\u0100", "\xC4\x80"},     {u"\uFF00", "\xEF\xBC\x80"},
       {u"\u0080", "\xC2\x80"},     {u"\u00FF", "\xC3\xBF"},     {u"\u07FF", "\xDF\xBF"},
       {u"\u0800", "\xE0\xA0\x80"}, {u"\u8D64", "\xE8\xB5\xA4"}, {u"\uD7FF", "\xED\x9F\xBF"},
       {u"\uE000", "\xEE\x80\x80"}, {u"\uFFFF", "\xEF\xBF\xBF"}, {u"\U0001F600", "\xF0\x9F\x98\x80"},
