@@ -15,32 +15,56 @@
 namespace tintweave {
 namespace {
 
-// A colour component's digits, made once: the trace prints three for every
-// run, as many numbers as all its others.
-struct component_digits {
-  char digits[3];
-  unsigned char size;
-};
-constexpr std::array<component_digits, 256> component_text = [] {
-  std::array<component_digits, 256> table{};
-  for (int n = 0; n < 256; ++n) {
-    component_digits& d = table[static_cast<std::size_t>(n)];
-    if (n >= 100) d.digits[d.size++] = static_cast<char>('0' + n / 100);
-    if (n >= 10) d.digits[d.size++] = static_cast<char>('0' + n / 10 % 10);
-    d.digits[d.size++] = static_cast<char>('0' + n % 10);
+// What the trace prints between a run's text and its position, made once
+// for each of the few colours a markup uses (more share a slot, and the
+// slot is made again for each as it comes).
+class colour_words {
+ public:
+  // Writes "\n (%d,%d,%d)\n idx " for `colour` at `p`, which must have room
+  // for `copied` bytes, and returns the end.
+  char* put(char* p, colorref colour) {
+    slot& s = slots_[(colour * 0x9E3779B1u) >> 28];
+    if (colour != s.colour || s.size == 0) make(s, colour);
+    std::memcpy(p, s.bytes.data(), copied);
+    return p + s.size;
   }
-  return table;
-}();
+  static constexpr std::size_t copied = 32;  // more than the longest, 21
+
+ private:
+  struct slot {
+    std::array<char, copied> bytes{};
+    std::size_t size = 0;
+    colorref colour = 0;
+  };
+  static void make(slot& s, colorref colour) {
+    char* p = s.bytes.data();
+    const auto put = [&p](std::string_view words) { p = std::copy(words.begin(), words.end(), p); };
+    const auto number = [&p](int n) { p = std::to_chars(p, p + 3, n).ptr; };
+    put("\n (");
+    number(red_of(colour));
+    put(",");
+    number(green_of(colour));
+    put(",");
+    number(blue_of(colour));
+    put(")\n idx ");
+    s.size = static_cast<std::size_t>(p - s.bytes.data());
+    s.colour = colour;
+  }
+
+  std::array<slot, 16> slots_{};
+};
 
 // Inserts one run at `position` and returns the position after it: the
-// control keeps each CR LF pair as one character. `shown` holds the last
-// position the trace printed, the next one a few digits from it.
+// control keeps each CR LF pair as one character. The trace's numbers come
+// from `colour` and from `shown`, the last position it printed, which the
+// next is a few digits' step from.
 std::int32_t render_text(wide_view text, const char_format& format, std::int32_t position, rich_edit& control,
-                         line_buffer& trace, decimal_counter& shown) {
+                         line_buffer& trace, colour_words& colour, decimal_counter& shown) {
   if (trace.enabled()) {
     // "text : %s\n (%d,%d,%d)\n idx %d to end\n"
     constexpr std::string_view label = "text : ";
-    constexpr std::size_t tail_room = 64;  // the colour's digits, the position's copy of 32 bytes, the words: 61
+    constexpr std::string_view end_words = " to end\n";
+    constexpr std::size_t tail_room = colour_words::copied + decimal_counter::copied + end_words.size();
     char* p;
     // Most runs in one step, the text written with the rest.
     if (trace.gathers(text)) {
@@ -51,26 +75,14 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
       trace.wide(text);
       p = trace.room(tail_room);
     }
-    const auto put = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
-    const auto component = [&p](std::uint8_t n) {
-      std::memcpy(p, component_text[n].digits, 3);
-      p += component_text[n].size;
-    };
-    put("\n (");
-    component(red_of(format.crTextColor));
-    put(",");
-    component(green_of(format.crTextColor));
-    put(",");
-    component(blue_of(format.crTextColor));
-    put(")\n idx ");
+    p = colour.put(p, format.crTextColor);
     if (position < 0) {
       p = std::to_chars(p, p + 20, position).ptr;  // from no control that keeps its text
     } else {
       shown.set(static_cast<std::uint32_t>(position));
       p = shown.copy_to(p);
     }
-    put(" to end\n");
-    trace.commit(p);
+    trace.commit(std::copy(end_words.begin(), end_words.end(), p));
   }
   // The record carries its size from base_char_format on; no tag changes it.
   const std::int32_t end = control.insert_run(position, text, format);
@@ -98,12 +110,13 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
   control.set_text(u"");
   // The trace's lines, gathered; none are made when no one reads them.
   line_buffer trace(out);
+  colour_words colour;
   decimal_counter shown;
 
   const wide_view source = tree.source();
   tree.take_each([&](const node& n) {
     if (n.kind == node_kind::text) {
-      position = render_text(n.text(source), format, position, control, trace, shown);
+      position = render_text(n.text(source), format, position, control, trace, colour, shown);
     } else if (n.kind == node_kind::end) {
       if (trace.enabled()) trace.narrow("back.\n");
       format.dwMask = enclosing.back().mask;
