@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ constexpr bool same_units(wide_view a, wide_view b) {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+// The same against a literal: its size is known, so the compiler compares
+// a word or two rather than looping.
+template <std::size_t n>
+bool same_units(wide_view a, const char16_t (&literal)[n]) {
+  return a.size() == n - 1 && std::memcmp(a.data(), literal, (n - 1) * sizeof(char16_t)) == 0;
 }
 
 }  // namespace tintweave

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "<font>\n0 : <font>\n1 : text : x\n"},
         tree_case{"a key with a trailing space is not color", "<font color =\"red\">x</font>",
                   "<font>\n0 : <font>\n1 : text : x\n"},
+        tree_case{"only the key color itself, case and every unit, is color",
+                  "<font Color=red>a</font><font colr=red>b</font><font colors=red>c</font><font coloR=red>d</font>",
+                  "<font>\n0 : <font>\n1 : text : a\n0 : <font>\n1 : text : b\n0 : <font>\n1 : text : c\n"
+                  "0 : <font>\n1 : text : d\n"},
         tree_case{"color on b changes nothing", "<font color=red><b color=blue>x</b></font>",
                   "<font>\n0 : <font>, color : (255, 0, 0)\n1 : <b>\n2 : text : x\n"},
         tree_case{"a glued second attribute is a second val: black", "<font color=\"red\"size=\"2\">x</font>",
