@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console_writer.hpp"
+#include "console/line_piece.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave {
@@ -55,6 +56,7 @@ class line_buffer {
     std::memcpy(p, text, n - 1);
     commit(p + n - 1);
   }
+  void piece(const line_piece& words) { commit(words.copy_to(room(line_piece::capacity))); }
   void wide(wide_view text) {
     if (gathers(text)) {
       commit(put_wide(room(3 * text.size()), text));

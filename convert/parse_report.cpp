@@ -11,19 +11,6 @@
 namespace tintweave {
 namespace {
 
-// Up to 32 bytes of a line, kept in an array of that size so that it is
-// copied as one block of constant size: the copy writes all 32, and the
-// line goes on after the first `size`.
-struct line_piece {
-  std::array<char, 32> bytes{};
-  std::size_t size = 0;
-
-  char* copy_to(char* to) const {
-    std::memcpy(to, bytes.data(), bytes.size());
-    return to + size;
-  }
-};
-
 // What follows the index on a line of each match name: ": %-15s : '" with
 // the name, which is ASCII.
 std::array<line_piece, match_name_texts.size()> name_columns() {
@@ -33,9 +20,7 @@ std::array<line_piece, match_name_texts.size()> name_columns() {
     for (const char16_t c : match_name_texts[i]) column.push_back(static_cast<char>(c));
     column.resize(std::max<std::size_t>(column.size(), 2 + 15), ' ');
     column += " : '";
-    line_piece& piece = columns[i];
-    piece.size = std::min(column.size(), piece.bytes.size());
-    std::copy_n(column.begin(), piece.size, piece.bytes.begin());
+    columns[i] = line_piece(column);
   }
   return columns;
 }
@@ -64,7 +49,7 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
     for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, index.increment()) {
       const line_piece& column = columns[static_cast<std::size_t>(names[k])];
       const wide_view value = values[k];
-      constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece{}.bytes.size();
+      constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece::capacity;
       const auto head = [&](char* p) {
         if (i < 10) *p++ = ' ';
         return column.copy_to(index.copy_to(p));

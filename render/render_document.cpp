@@ -9,6 +9,7 @@
 
 #include "console/decimal_counter.hpp"
 #include "console/line_buffer.hpp"
+#include "console/line_piece.hpp"
 #include "render/tag_format.hpp"
 #include "tree/element_kinds.hpp"
 
@@ -53,6 +54,15 @@ class colour_words {
 
   std::array<slot, 16> slots_{};
 };
+
+// The trace's line as the walk enters each element kind.
+static_assert(std::all_of(element_kinds.begin(), element_kinds.end(),
+                          [](const element_kind& row) { return row.enter.size() <= line_piece::capacity; }));
+constexpr auto enter_lines = [] {
+  std::array<line_piece, element_kinds.size()> lines{};
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = line_piece(element_kinds[i].enter);
+  return lines;
+}();
 
 // Inserts one run at `position` and returns the position after it: the
 // control keeps each CR LF pair as one character. The trace's numbers come
@@ -124,7 +134,7 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
       format.crTextColor = enclosing.back().color;
       enclosing.pop_back();
     } else if (const element_kind* row = find_element_kind(n.kind)) {
-      if (trace.enabled()) trace.narrow(row->enter);
+      if (trace.enabled()) trace.piece(enter_lines[static_cast<std::size_t>(row - element_kinds.data())]);
       enclosing.push_back({format.dwMask, format.dwEffects, format.crTextColor});
       apply_tag_format(n, format);
     }
