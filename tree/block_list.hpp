@@ -33,7 +33,6 @@ class block_list {
   void push_back(const T& value) {
     if (tail_ == tail_end_) add_block();
     *tail_++ = value;
-    ++end_;
   }
   // Takes the first entry; the list must not be empty.
   void pop_front() { pop_front(1); }
@@ -51,8 +50,8 @@ class block_list {
     return {blocks_[at >> shift_].get() + in_block, std::min(per_block() - in_block, size() - i)};
   }
 
-  std::size_t size() const { return end_ - begin_; }
-  bool empty() const { return begin_ == end_; }
+  std::size_t size() const { return end() - begin_; }
+  bool empty() const { return begin_ == end(); }
   const T& operator[](std::size_t i) const {
     const std::size_t at = begin_ + i;
     return blocks_[at >> shift_][at & (per_block() - 1)];
@@ -77,6 +76,9 @@ class block_list {
   static constexpr int shift_of(std::size_t n) { return n > 1 ? 1 + shift_of(n / 2) : 0; }
   static constexpr int largest_shift = shift_of((std::size_t{1} << 20) / sizeof(T));
   std::size_t per_block() const { return std::size_t{1} << shift_; }
+  // Entries counted from the first ever appended, as begin_ is: told by
+  // where the tail is, so that appending moves the tail alone.
+  std::size_t end() const { return tail_base_ + static_cast<std::size_t>(tail_ - tail_start_); }
 
   // Out of line, as they are seldom called: the calls above then stay a few
   // instructions each, with no registers to save.
@@ -90,7 +92,8 @@ class block_list {
   [[gnu::noinline]] void add_block() {
     // Left uninitialised (no zeroing): each entry is written before it is read.
     blocks_.push_back(std::unique_ptr<T[]>(new T[per_block()]));
-    tail_ = blocks_.back().get();
+    tail_base_ = end();
+    tail_start_ = tail_ = blocks_.back().get();
     tail_end_ = tail_ + per_block();
     if (!head_) {
       head_ = tail_;
@@ -101,12 +104,14 @@ class block_list {
   std::vector<std::unique_ptr<T[]>> blocks_;  // those before begin_'s are freed
   int shift_ = largest_shift;                 // a block holds 2^shift_ entries
   std::size_t begin_ = 0;                     // entries counted from the first ever appended
-  std::size_t end_ = 0;
+  std::size_t tail_base_ = 0;                 // the entries before the last block
   // The first entry and the end of its block, and where the next entry goes
   // and the end of the last block: the two ends of the list, so that taking
-  // and appending an entry touch nothing else but the count.
+  // an entry touches nothing else but the count, and appending one nothing
+  // else.
   T* head_ = nullptr;
   T* head_end_ = nullptr;
+  T* tail_start_ = nullptr;  // the last block
   T* tail_ = nullptr;
   T* tail_end_ = nullptr;
 };
