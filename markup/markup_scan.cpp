@@ -295,18 +295,28 @@ class scanner {
   int deepest_ = 0;
 };
 
+// What a parse does with each match: grow the tree, record it, or what its
+// recorder is set to (both, or neither).
+enum class match_work { tree, record, as_set };
+
 // Hands each match to the parse's recorder, as the parser does; the
 // recorder's choice of recording or building is made once for the parse.
-template <bool Records>
+template <match_work Work>
 class record_sink final : public token_sink {
  public:
   explicit record_sink(parse_result& result) : result_(result) {}
   void on_token(const token& t) override {
-    const wide_view text(result_.builder.source().data() + t.offset, t.length);
-    if constexpr (Records) {
-      match_recorder{&result_, t.kind}.record(text);
+    if constexpr (Work == match_work::record) {
+      // Straight into the lists, the text as the offset it is.
+      result_.names.push_back(t.kind);
+      result_.values.push_back(t.offset, t.length);
     } else {
-      build_tree(result_, t.kind, text);
+      const wide_view text(result_.builder.source().data() + t.offset, t.length);
+      if constexpr (Work == match_work::tree) {
+        build_tree(result_, t.kind, text);
+      } else {
+        match_recorder{&result_, t.kind}.record(text);
+      }
     }
   }
 
@@ -314,10 +324,10 @@ class record_sink final : public token_sink {
   parse_result& result_;
 };
 
-template <bool Records>
+template <match_work Work>
 HHtmlParser::parse_info read_with(wide_view text, parse_result& result) {
-  record_sink<Records> sink(result);
-  const scan_result scan = scanner<record_sink<Records>, false>(text, &sink).run();
+  record_sink<Work> sink(result);
+  const scan_result scan = scanner<record_sink<Work>, false>(text, &sink).run();
   const bool full = !scan.fault;
   return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
 }
@@ -329,8 +339,9 @@ scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token
 HHtmlParser::parse_info read_markup(wide_view text, parse_result& result) {
   result.set_markup(text);
   // Without a record the recorder only grows the tree.
-  if (!result.record_matches && result.build_tree_while_parsing) return read_with<false>(text, result);
-  return read_with<true>(text, result);
+  if (!result.record_matches && result.build_tree_while_parsing) return read_with<match_work::tree>(text, result);
+  if (result.record_matches && !result.build_tree_while_parsing) return read_with<match_work::record>(text, result);
+  return read_with<match_work::as_set>(text, result);
 }
 
 }  // namespace tintweave

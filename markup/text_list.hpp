@@ -26,9 +26,10 @@ class text_list {
   wide_view source() const { return source_; }
 
   // `text` must be a stretch of source().
-  void push_back(wide_view text) {
-    const auto offset = static_cast<std::uint32_t>(text.data() - source_.data());
-    spans_.push_back({offset, static_cast<std::uint32_t>(text.size())});
+  void push_back(wide_view text) { push_back(static_cast<std::size_t>(text.data() - source_.data()), text.size()); }
+  // The stretch [offset, offset + length) of source().
+  void push_back(std::size_t offset, std::size_t length) {
+    spans_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
   }
   std::size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
