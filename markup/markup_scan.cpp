@@ -310,13 +310,10 @@ class record_sink final : public token_sink {
       // Straight into the lists, the text as the offset it is.
       result_.names.push_back(t.kind);
       result_.values.push_back(t.offset, t.length);
+    } else if constexpr (Work == match_work::tree) {
+      build_tree(result_, t.kind, t.offset, t.length);
     } else {
-      const wide_view text(result_.builder.source().data() + t.offset, t.length);
-      if constexpr (Work == match_work::tree) {
-        build_tree(result_, t.kind, text);
-      } else {
-        match_recorder{&result_, t.kind}.record(text);
-      }
+      match_recorder{&result_, t.kind}.record(wide_view(result_.builder.source().data() + t.offset, t.length));
     }
   }
 

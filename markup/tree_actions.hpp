@@ -40,6 +40,17 @@ inline void build_tree(parse_result& result, match_name name, wide_view text) {
   }
 }
 
+// The same for a match given as where it lies in the record's markup, as
+// the hand reading finds it: a text run goes to the tree as it is, with no
+// view made and measured back.
+inline void build_tree(parse_result& result, match_name name, std::size_t offset, std::size_t length) {
+  if (name == match_name::bare_element || name == match_name::content) {
+    result.builder.add_text(offset, length);
+    return;
+  }
+  build_tree(result, name, wide_view(result.builder.source().data() + offset, length));
+}
+
 // The tree work for every recorded match in order, as if done while parsing
 // (parse with build_tree_while_parsing false), taking each match off the
 // record as it goes: the record shrinks as the tree grows.
