@@ -53,11 +53,12 @@ char* encode_utf8(wide_view text, char* out) {
   char* p = out;
   const char16_t* u = text.data();
   const char16_t* const end = u + text.size();
+  const std::size_t n = text.size();
 #ifdef __SSE2__
   // A short text of ASCII alone, as most of the report's names and values
   // are: its first and its last four or eight units, which overlap, each
   // tested and narrowed in one step.
-  if (const std::size_t n = text.size(); n >= 4 && n <= 16) {
+  if (n >= 4 && n <= 16) {
     const std::size_t half = n < 8 ? 4 : 8;
     const __m128i a = half == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u))
                                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
@@ -78,6 +79,22 @@ char* encode_utf8(wide_view text, char* out) {
     }
   }
 #endif
+  // Any other short text (a tag's name, a word of Japanese and a space): a
+  // unit at a time, ASCII and the three-byte form here, where the blocks
+  // below would be set up for each stretch; from any other form on, the
+  // loop below.
+  if (n <= 16) [[likely]] {
+    for (; u != end; ++u) {
+      const char16_t c = *u;
+      if (c < 0x80) {
+        *p++ = static_cast<char>(c);
+      } else if (c >= 0x800 && (c < 0xD800 || c >= 0xE000)) {
+        p = put_code_point(p, c);
+      } else {
+        break;
+      }
+    }
+  }
   while (u != end) {
     // Plain ASCII, the bulk of most markup, in blocks. Where SSE2 is there,
     // the units that lead the next sixteen, found by one test and narrowed

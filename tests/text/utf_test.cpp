@@ -85,7 +85,8 @@ TEST(decode_utf8, long_ascii_with_others_at_every_place) {
 
 // Encoding takes ASCII sixteen units at a time, and a shorter tail four at
 // a time; a text of 4 to 16 units, when all ASCII, as its first and last
-// four or eight, which overlap: a unit beyond ASCII (or one just past it,
+// four or eight, which overlap, and any other text of up to 16 a unit at a
+// time until a form other than ASCII and three bytes: a unit beyond ASCII (or one just past it,
 // U+0080, and those a test of the low byte alone would take, U+0100 and
 // U+FF00) may end either at any place, in texts of any length, and DEL
 // shows that each ASCII unit lands in its place. The three-byte form is
