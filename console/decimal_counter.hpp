@@ -24,6 +24,10 @@ class decimal_counter {
   // add(1), as the report counts its entries: the carry found by the nines.
   void increment() {
     ++value_;
+    if (char& last = digits_.bytes[digits_.size - 1]; last != '9') {  // nine times in ten
+      ++last;
+      return;
+    }
     for (std::size_t i = digits_.size; i-- > 0;) {
       if (digits_.bytes[i] != '9') {
         ++digits_.bytes[i];
