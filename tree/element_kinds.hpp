@@ -31,6 +31,18 @@ inline constexpr std::array<element_kind, 5> element_kinds{{
     {node_kind::u, u"u", "<u>\n", "u tag, enter ...\n", cfm_underline, cfe_underline},
 }};
 
+// The codes are 1 to the table's size, in its order: whether a code is an
+// element kind's is then one comparison.
+static_assert([] {
+  for (std::size_t i = 0; i < element_kinds.size(); ++i) {
+    if (element_kinds[i].kind != static_cast<std::int32_t>(i) + 1) return false;
+  }
+  return true;
+}());
+constexpr bool is_element_kind(std::int32_t kind) {
+  return static_cast<std::uint32_t>(kind) - 1u < element_kinds.size();
+}
+
 // The row of element kind `kind`, or null for text, an end and unknown codes.
 constexpr const element_kind* find_element_kind(std::int32_t kind) {
   for (const element_kind& row : element_kinds) {

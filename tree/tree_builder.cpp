@@ -60,7 +60,7 @@ void tree_builder::add_text(std::size_t offset, std::size_t length) {
 }
 
 void tree_builder::open_element(std::int32_t kind) {
-  if (!find_element_kind(kind)) throw std::invalid_argument("not an element kind");
+  if (!is_element_kind(kind)) throw std::invalid_argument("not an element kind");
   append(node::start(kind));
   open_.push_back(size() - 1);
 }
