@@ -27,6 +27,10 @@ char16_t* put_code_point(char16_t* q, char32_t c) {
   return q;
 }
 
+// Whether unit `c` is a whole character of three UTF-8 bytes: all of the
+// BMP from U+0800 but the surrogates, by one range each side of them.
+constexpr bool is_three_byte_unit(char32_t c) { return c >= 0x800 && (c < 0xD800 || c >= 0xE000); }
+
 // Writes `c` as UTF-8 at `p` and returns the position after it.
 char* put_code_point(char* p, char32_t c) {
   if (c < 0x80) {
@@ -88,7 +92,7 @@ char* encode_utf8(wide_view text, char* out) {
       const char16_t c = *u;
       if (c < 0x80) {
         *p++ = static_cast<char>(c);
-      } else if (c >= 0x800 && (c < 0xD800 || c >= 0xE000)) {
+      } else if (is_three_byte_unit(c)) {
         p = put_code_point(p, c);
       } else {
         break;
@@ -142,12 +146,11 @@ char* encode_utf8(wide_view text, char* out) {
     }
 #endif
     while (u != end && *u < 0x80) *p++ = static_cast<char>(*u++);
-    // Then the units beyond ASCII, up to the next ASCII one. The three-byte
-    // form (all of the BMP from U+0800 but the surrogates) is tested first,
-    // by one range each side of the surrogates.
+    // Then the units beyond ASCII, up to the next ASCII one, the three-byte
+    // form tested first.
     while (u != end && *u >= 0x80) {
       char32_t c = *u++;
-      if (c >= 0x800 && (c < 0xD800 || c >= 0xE000)) {
+      if (is_three_byte_unit(c)) {
         p = put_code_point(p, c);
         continue;
       }
