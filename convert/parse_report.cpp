@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/decimal_counter.hpp"
 #include "console/line_buffer.hpp"
@@ -50,20 +50,19 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
       const line_piece& column = columns[static_cast<std::size_t>(names[k])];
       const wide_view value = values[k];
       constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece::capacity;
+      constexpr std::string_view close = "'\n";
       const auto head = [&](char* p) {
         if (i < 10) *p++ = ' ';
         return column.copy_to(index.copy_to(p));
       };
       // Most lines in one step, the value written with the rest.
       if (lines.gathers(value)) {
-        char* p = line_buffer::put_wide(head(lines.room(head_room + 3 * value.size() + 2)), value);
-        constexpr char close[] = {'\'', '\n'};
-        std::memcpy(p, close, sizeof close);
-        lines.commit(p + sizeof close);
+        char* p = line_buffer::put_wide(head(lines.room(head_room + 3 * value.size() + close.size())), value);
+        lines.commit(std::copy(close.begin(), close.end(), p));
       } else {
         lines.commit(head(lines.room(head_room)));
         lines.wide(value);
-        lines.narrow("'\n");
+        lines.narrow(close);
       }
     }
   }
