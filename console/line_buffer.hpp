@@ -69,6 +69,8 @@ class line_buffer {
   // (the most a unit takes): then a line may take the room for it with its
   // other pieces in one step, and write it there with put_wide().
   bool gathers(wide_view text) const { return wide_is_utf8_ && text.size() <= longest_gathered_wide; }
+  // Whether wide text is gathered at all: any text short enough then is.
+  bool gathers_utf8() const { return wide_is_utf8_; }
   static char* put_wide(char* p, wide_view text) { return encode_utf8(text, p); }
   void flush();
 

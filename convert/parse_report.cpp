@@ -41,28 +41,40 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   // are millions of these lines. A writer that stops taking them (a page
   // keeping only the report's head) is told no more.
   line_buffer lines(out);
+  constexpr std::string_view close = "'\n";
+  // A line's index and column, at `p`, which has room for both copies.
+  const auto head = [&](char* p, std::size_t i, match_name name) {
+    if (i < 10) *p++ = ' ';
+    return columns[static_cast<std::size_t>(name)].copy_to(index.copy_to(p));
+  };
+  constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece::capacity;
+  // Lines in batches, the room for a batch taken in one step: a line whose
+  // value is short, as nearly all are, is then written whole with no test
+  // of the room. A longer value ends its batch and goes through wide().
+  constexpr std::size_t batch_lines = 32;
+  constexpr std::size_t short_value = 16;
+  constexpr std::size_t short_line_room = head_room + 3 * short_value + close.size();
+  const bool gathered = lines.gathers_utf8();
   // The entries a stretch of both lists at a time, where they lie together.
   for (std::size_t i = 0; i < result.values.size() && lines.enabled();) {
     const auto names = result.names.stretch_at(i);
     const auto values = result.values.stretch_at(i);
     const std::size_t count = std::min(names.size(), values.size());
-    for (std::size_t k = 0; k < count && lines.enabled(); ++k, ++i, index.increment()) {
-      const line_piece& column = columns[static_cast<std::size_t>(names[k])];
-      const wide_view value = values[k];
-      constexpr std::size_t head_room = 1 + decimal_counter::copied + line_piece::capacity;
-      constexpr std::string_view close = "'\n";
-      const auto head = [&](char* p) {
-        if (i < 10) *p++ = ' ';
-        return column.copy_to(index.copy_to(p));
-      };
-      // Most lines in one step, the value written with the rest.
-      if (lines.gathers(value)) {
-        char* p = line_buffer::put_wide(head(lines.room(head_room + 3 * value.size() + close.size())), value);
-        lines.commit(std::copy(close.begin(), close.end(), p));
-      } else {
-        lines.commit(head(lines.room(head_room)));
-        lines.wide(value);
+    for (std::size_t k = 0; k < count && lines.enabled();) {
+      const std::size_t batch_end = std::min(count, k + batch_lines);
+      char* p = lines.room((batch_end - k) * short_line_room);
+      for (; k < batch_end && gathered && values[k].size() <= short_value; ++k, ++i, index.increment()) {
+        p = line_buffer::put_wide(head(p, i, names[k]), values[k]);
+        p = std::copy(close.begin(), close.end(), p);
+      }
+      lines.commit(p);
+      if (k < batch_end) {
+        lines.commit(head(lines.room(head_room), i, names[k]));
+        lines.wide(values[k]);
         lines.narrow(close);
+        ++k;
+        ++i;
+        index.increment();
       }
     }
   }
