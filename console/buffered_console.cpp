@@ -9,7 +9,7 @@
 namespace tintweave::detail {
 namespace {
 constexpr std::size_t buffer_size = 1 << 16;
-// Wide text is encoded straight into the buffer, at most three bytes a unit,
+// Wide text is encoded straight into the buffer, most_utf8_per_unit a unit,
 // in pieces that fit; below this much room the buffer is emptied first.
 constexpr std::size_t least_wide_room = 1 << 12;
 }  // namespace
@@ -44,7 +44,7 @@ void buffered_console::write_wide(wide_view text) {
       write_narrow(visible_);
       text.remove_prefix(n);
     } else {
-      const std::size_t n = head_length(text, room() / 3);
+      const std::size_t n = head_length(text, room() / most_utf8_per_unit);
       used_ = static_cast<std::size_t>(encode_utf8(text.substr(0, n), buffer_.get() + used_) - buffer_.get());
       text.remove_prefix(n);
     }

@@ -59,15 +59,15 @@ class line_buffer {
   void piece(const line_piece& words) { commit(words.copy_to(room(line_piece::capacity))); }
   void wide(wide_view text) {
     if (gathers(text)) {
-      commit(put_wide(room(3 * text.size()), text));
+      commit(put_wide(room(most_utf8_per_unit * text.size()), text));
     } else {
       flush();
       out_.write_wide(text);
     }
   }
-  // Whether wide() gathers `text`, as UTF-8 of at most three bytes a unit
-  // (the most a unit takes): then a line may take the room for it with its
-  // other pieces in one step, and write it there with put_wide().
+  // Whether wide() gathers `text`, as UTF-8 of at most most_utf8_per_unit
+  // bytes a unit: then a line may take the room for it with its other
+  // pieces in one step, and write it there with put_wide().
   bool gathers(wide_view text) const { return wide_is_utf8_ && text.size() <= longest_gathered_wide; }
   // Whether wide text is gathered at all: any text short enough then is.
   bool gathers_utf8() const { return wide_is_utf8_; }

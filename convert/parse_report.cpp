@@ -53,7 +53,7 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   // of the room. A longer value ends its batch and goes through wide().
   constexpr std::size_t batch_lines = 32;
   constexpr std::size_t short_value = 16;
-  constexpr std::size_t short_line_room = head_room + 3 * short_value + close.size();
+  constexpr std::size_t short_line_room = head_room + most_utf8_per_unit * short_value + close.size();
   const bool gathered = lines.gathers_utf8();
   // The entries a stretch of both lists at a time, where they lie together.
   for (std::size_t i = 0; i < result.values.size() && lines.enabled();) {

@@ -78,7 +78,7 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
     char* p;
     // Most runs in one step, the text written with the rest.
     if (trace.gathers(text)) {
-      p = trace.room(label.size() + 3 * text.size() + tail_room);
+      p = trace.room(label.size() + most_utf8_per_unit * text.size() + tail_room);
       p = line_buffer::put_wide(std::copy(label.begin(), label.end(), p), text);
     } else {
       trace.narrow(label);

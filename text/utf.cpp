@@ -102,7 +102,7 @@ char* encode_utf8(wide_view text, char* out) {
   while (u != end) {
     // Plain ASCII, the bulk of most markup, in blocks. Where SSE2 is there,
     // the units that lead the next sixteen, found by one test and narrowed
-    // by one store of all sixteen (the room of three bytes a unit holds
+    // by one store of all sixteen (the room of most_utf8_per_unit a unit holds
     // them; only the leading ASCII ones count).
 #ifdef __SSE2__
     const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -168,7 +168,7 @@ char* encode_utf8(wide_view text, char* out) {
 void append_utf8(std::string& out, wide_view text) {
   // Room for the worst case, written through a pointer and trimmed.
   const std::size_t old_size = out.size();
-  out.resize(old_size + 3 * text.size());
+  out.resize(old_size + most_utf8_per_unit * text.size());
   char* const end = encode_utf8(text, out.data() + old_size);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }

@@ -13,8 +13,11 @@ namespace tintweave {
 // Appends `text` as UTF-8. A surrogate pair becomes one 4-byte sequence; a
 // lone surrogate (the edit box can hold one) becomes U+FFFD.
 void append_utf8(std::string& out, wide_view text);
-// The same, written at `out`, which has room for three bytes a unit (the
-// most any unit takes); returns the end of what was written.
+// The most UTF-8 bytes any UTF-16 unit takes: three (a pair's four bytes
+// are two bytes a unit).
+inline constexpr std::size_t most_utf8_per_unit = 3;
+// The same as append_utf8, written at `out`, which has room for
+// most_utf8_per_unit bytes a unit; returns the end of what was written.
 char* encode_utf8(wide_view text, char* out);
 std::string to_utf8(wide_view text);
 
