@@ -98,19 +98,24 @@ std::string write_run_table(const run_table& t) {
     }
     out += "}";
   }
-  out += "],\n \"diagnostics\": [";
-  if (t.diagnostics) {
-    const std::vector<source_location> where = locate_all(t.markup, *t.diagnostics);
-    for (std::size_t i = 0; i < t.diagnostics->size(); ++i) {
-      const diagnostic& d = (*t.diagnostics)[i];
-      out += i == 0 ? "\n  " : ",\n  ";
-      out += std::string("{\"severity\": \"") + severity_name(d.level) + "\", \"offset\": " + std::to_string(d.offset) +
-             ", " + location_fields(where[i]) + ", \"message\": ";
-      append_escaped(out, d.message);
-      out += "}";
-    }
+  out += "],\n \"diagnostics\": ";
+  out += write_diagnostics(t.markup, t.diagnostics ? *t.diagnostics : std::vector<diagnostic>());
+  out += "}\n";
+  return out;
+}
+
+std::string write_diagnostics(wide_view markup, const std::vector<diagnostic>& list) {
+  std::string out = "[";
+  const std::vector<source_location> where = locate_all(markup, list);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const diagnostic& d = list[i];
+    out += i == 0 ? "\n  " : ",\n  ";
+    out += std::string("{\"severity\": \"") + severity_name(d.level) + "\", \"offset\": " + std::to_string(d.offset) +
+           ", " + location_fields(where[i]) + ", \"message\": ";
+    append_escaped(out, d.message);
+    out += "}";
   }
-  out += "]}\n";
+  out += "]";
   return out;
 }
 

@@ -54,4 +54,8 @@ struct run_table {
 // One JSON object, UTF-8, ending in a line feed. Run texts hold each line break as "\n".
 std::string write_run_table(const run_table& table);
 
+// The run table's "diagnostics": a JSON array, UTF-8, with each entry's
+// severity, offset, line, column and message.
+std::string write_diagnostics(wide_view markup, const std::vector<diagnostic>& list);
+
 }  // namespace tintweave::diagnose

@@ -33,8 +33,23 @@
 namespace {
 
 // Indexes of page_output, and bit numbers of page_convert's mask;
-// web/tintweave.js names the same numbers.
-enum output_kind { report, trace, rtf, html_page, html_fragment, text, json, diagnostic, sample, output_count };
+// web/tintweave.js names the same numbers. diagnostic is the caret text the
+// program prints; diagnostic_json the same diagnostics as the run table
+// lists them (empty when none were looked for), which the package turns
+// into objects.
+enum output_kind {
+  report,
+  trace,
+  rtf,
+  html_page,
+  html_fragment,
+  text,
+  json,
+  diagnostic,
+  diagnostic_json,
+  sample,
+  output_count
+};
 
 using tintweave::wide_string;
 
@@ -127,7 +142,7 @@ bool last_hit = false;
 // Which outputs of the last conversion are heads with more after them.
 bool more[output_count] = {};
 // The sample stays from the start; the others are those of the last conversion.
-wide_string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, wide_string(tintweave::sample_document)};
+wide_string outputs[output_count] = {{}, {}, {}, {}, {}, {}, {}, {}, {}, wide_string(tintweave::sample_document)};
 
 }  // namespace
 
@@ -201,7 +216,8 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted, std::size_t report_head,
   if (asked(text)) outputs[text] = utf16_of(richtext::write_text(doc, richtext::line_end::lf));
   // Without lint, a text matched in full has no diagnostics: only the run
   // table then needs the markup read again.
-  if (needs_runs || (asked(diagnostic) && !info.full)) {
+  const bool diagnostics_asked = asked(diagnostic) || asked(diagnostic_json);
+  if (needs_runs || (diagnostics_asked && !info.full)) {
     const diagnose::diagnosis found = diagnose::diagnose_markup(markup, info, {.text_sources = needs_runs});
     // Named as the program names its standard input.
     constexpr std::string_view name = "<stdin>";
@@ -211,6 +227,9 @@ EMSCRIPTEN_KEEPALIVE long page_convert(unsigned wanted, std::size_t report_head,
     }
     if (asked(diagnostic) && !found.diagnostics.empty()) {
       outputs[diagnostic] = utf16_of(diagnose::format_diagnostics(markup, found.diagnostics, name, false));
+    }
+    if (asked(diagnostic_json)) {
+      outputs[diagnostic_json] = utf16_of(diagnose::write_diagnostics(markup, found.diagnostics));
     }
   }
   last_hit = info.hit;

@@ -7,9 +7,12 @@
 
   // <api>
   // Output numbers of the core's page_output, and bits of page_convert's mask.
-  const output_numbers = { report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7 };
+  const output_numbers = {
+    report: 0, trace: 1, rtf: 2, html: 3, fragment: 4, text: 5, json: 6, diagnostic: 7, diagnostics: 8,
+  };
   const output_names = Object.keys(output_numbers);
-  const sample_output = 8;
+  const sample_output = 9;
+  const option_names = ['outputs', 'head'];
   // The outputs of which a conversion may keep only a head.
   const head_names = ['report', 'trace', 'fragment'];
   // No limit: the most the core's size_t takes.
@@ -23,6 +26,54 @@
   const utf16_decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
   // A surrogate outside a pair: UTF-8 cannot carry it.
   const lone_surrogate = /[\uD800-\uDFFF]/u;
+
+  // A plain object, as the options are: not null, an array or a string.
+  function is_object(value) {
+    return typeof value === 'object' && value !== null && !Array.isArray(value);
+  }
+
+  // What a value of the wrong kind is, for a message.
+  function kind_of(value) {
+    if (typeof value === 'string') return `the string ${JSON.stringify(value)}`;
+    if (value === null) return 'null';
+    if (Array.isArray(value)) return 'an array';
+    return typeof value === 'object' ? 'an object' : `a ${typeof value}`;
+  }
+
+  // The options, checked: a second argument of another form (a format name,
+  // as the Python package takes it, or a misspelt option) would otherwise
+  // pass unnoticed and build every output.
+  function check_options(options) {
+    if (options === undefined) return {};
+    if (!is_object(options)) {
+      const outputs = typeof options === 'string' && Object.prototype.hasOwnProperty.call(output_numbers, options) ? options : 'rtf';
+      throw new TypeError(`convert: the options must be an object such as { outputs: ['${outputs}'] }, not ${kind_of(options)}`);
+    }
+    for (const name of Object.keys(options)) {
+      if (!option_names.includes(name)) {
+        throw new TypeError(`convert: no option named '${name}' (options: ${option_names.join(', ')})`);
+      }
+    }
+    if (options.outputs !== undefined && !Array.isArray(options.outputs)) {
+      throw new TypeError(`convert: outputs must be an array of output names, not ${kind_of(options.outputs)}`);
+    }
+    if (options.head !== undefined && !is_object(options.head)) {
+      throw new TypeError(`convert: head must be an object such as { report: 1000 }, not ${kind_of(options.head)}`);
+    }
+    return options;
+  }
+
+  // The run table's flat list (each warning followed by its notes: the page
+  // has no lint notes, which stand alone) as warnings holding their notes.
+  function diagnostic_objects(json) {
+    const list = [];
+    for (const d of json === '' ? [] : JSON.parse(json)) {
+      const entry = { severity: d.severity, line: d.line, column: d.column, offset: d.offset, message: d.message, notes: [] };
+      if (d.severity === 'note' && list.length > 0) list[list.length - 1].notes.push(entry);
+      else list.push(entry);
+    }
+    return list;
+  }
 
   function bind(core) {
     function output(which) {
@@ -73,7 +124,10 @@
     // report and trace (what the console shows, one after the other); rtf,
     // html (a whole page), fragment (the page's body) and text (LF line
     // ends); json (the run table) and diagnostic (the warnings with their
-    // carets, else empty). Only the outputs asked for are built.
+    // carets, else empty) and diagnostics (the same as objects: line,
+    // column, offset, message and the notes, else an empty array). Only the
+    // outputs asked for are built. Any other options, or a second argument
+    // that is not an object, throw a TypeError.
     // options.head limits the report, the trace or the fragment to a head,
     // for a preview of a long document: { report: n } keeps the report's
     // first n UTF-16 units (fewer where the cut would part a surrogate
@@ -81,9 +135,10 @@
     // { fragment: n } writes the fragment of the document's first n units
     // of text. The result's `more` then says of each which went on past
     // its head ({ report: true, ... }).
-    function convert(markup, options) {
+    function convert(markup, given) {
       if (typeof markup !== 'string') throw new TypeError('convert: the markup must be a string');
-      const wanted = (options && options.outputs) || output_names;
+      const options = check_options(given);
+      const wanted = options.outputs || output_names;
       let mask = 0;
       for (const name of wanted) {
         if (!Object.prototype.hasOwnProperty.call(output_numbers, name)) {
@@ -91,12 +146,15 @@
         }
         mask |= 1 << output_numbers[name];
       }
-      const head = options && options.head;
+      const head = options.head;
       const limits = head_limits(head);
       put_markup(markup);
       const stop = core._page_convert(mask, ...limits);
       const result = { stop, hit: core._page_hit() !== 0 };
-      for (const name of wanted) result[name] = output(output_numbers[name]);
+      for (const name of wanted) {
+        const text = output(output_numbers[name]);
+        result[name] = name === 'diagnostics' ? diagnostic_objects(text) : text;
+      }
       if (head !== undefined) {
         result.more = {};
         for (const name of head_names) {

@@ -143,6 +143,20 @@ test('a text not matched in full says where matching stopped', async () => {
   assert.ok(await page.eval("document.getElementById('diagnostic').hidden"), 'no diagnostic when matched in full');
 });
 
+test('the page\'s script gives a page\'s own code the diagnostics as objects, and refuses other call forms', async () => {
+  // The browser decodes the outputs as Node does not (TextDecoder).
+  const markup = '😀a\r\n<i>x<b>y';
+  const seen = await page.eval(`Tintweave.load().then((c) => [
+    c.convert(${JSON.stringify(markup)}, { outputs: ['diagnostics'] }).diagnostics,
+    ...['text', { output: ['text'] }].map((options) => {
+      try { c.convert('x', options); } catch (e) { return e.name + ': ' + e.message; }
+    })])`);
+  assert.deepEqual(seen[0], core.convert(markup).diagnostics);
+  assert.equal(seen[0].length, 1);
+  assert.match(seen[1], /^TypeError: .*not the string "text"/);
+  assert.match(seen[2], /^TypeError: .*no option named 'output'/);
+});
+
 test('a link with #markup= opens converted, and a changed fragment converts again', async () => {
   const markup = 'a & b <font color=blue>青 100%</font> #x';
   await page.go('about:blank');

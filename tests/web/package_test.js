@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 
 const package_dir = path.resolve(process.argv[2] || 'build/wasm/package');
-const names = ['report', 'trace', 'rtf', 'html', 'fragment', 'text', 'json', 'diagnostic'];
+const names = ['report', 'trace', 'rtf', 'html', 'fragment', 'text', 'json', 'diagnostic', 'diagnostics'];
 let core;
 let project;  // a folder with node_modules/tintweave, as npm would lay it out
 
@@ -33,14 +33,21 @@ after(() => fs.rmSync(project, { recursive: true, force: true }));
 
 test('require and import by name give the same converter', () => {
   const markup = 'plain <font color="#c00000">red <b>bold</b></font> 日本語 😀';
-  const show = "c.convert(m, { outputs: ['rtf', 'text'] })";
+  const stops = 'a\r\n😀<i>x<b>y';
+  // A conversion, the diagnostics of another and the error of a misuse.
+  const show = `[c.convert(m, { outputs: ['rtf', 'text'] }), c.convert(${JSON.stringify(stops)}).diagnostics,
+    (() => { try { c.convert(m, 'text'); } catch (e) { return e.name; } })()]`;
   const cjs = node(['-e', `const m = ${JSON.stringify(markup)};
     require('tintweave').load().then((c) => process.stdout.write(JSON.stringify(${show})));`], project);
   const esm = node(['--input-type=module', '-e', `import { load } from 'tintweave'; const m = ${JSON.stringify(markup)};
     const c = await load(); process.stdout.write(JSON.stringify(${show}));`], project);
   assert.equal(esm, cjs);
   const expected = core.convert(markup);
-  assert.deepEqual(JSON.parse(cjs), { stop: -1, hit: true, rtf: expected.rtf, text: expected.text });
+  const [converted, diagnostics, error] = JSON.parse(cjs);
+  assert.deepEqual(converted, { stop: -1, hit: true, rtf: expected.rtf, text: expected.text });
+  assert.deepEqual(diagnostics, core.convert(stops).diagnostics);
+  assert.ok(diagnostics.length > 0);
+  assert.equal(error, 'TypeError');
   const manifest = JSON.parse(fs.readFileSync(path.join(package_dir, 'package.json'), 'utf8'));
   for (const file of manifest.files) assert.ok(fs.existsSync(path.join(package_dir, file)), file);
 });
@@ -111,8 +118,69 @@ test('misuse throws a TypeError that says what is wrong', () => {
   for (const units of [-1, 1.5, '10', NaN]) {
     assert.throws(() => core.convert('x', { head: { report: units } }), { name: 'TypeError', message: /whole number/ });
   }
+  // Call forms other than the documented one, such as another binding's
+  // format argument, which would otherwise build every output.
+  const forms = [
+    ['text', /options must be an object such as \{ outputs: \['text'\] \}, not the string "text"/],
+    ['RTF', /options must be an object such as \{ outputs: \['rtf'\] \}, not the string "RTF"/],
+    [null, /not null/],
+    [['rtf'], /not an array/],
+    [7, /not a number/],
+    [true, /not a boolean/],
+    [() => ({}), /not a function/],
+    [{ output: ['rtf'] }, /no option named 'output' \(options: outputs, head\)/],
+    [{ outputs: ['rtf'], format: 'text' }, /no option named 'format'/],
+    [{ outputs: 'rtf' }, /outputs must be an array of output names, not the string "rtf"/],
+    [{ outputs: new Set(['rtf']) }, /outputs must be an array of output names, not an object/],
+    [{ outputs: [1] }, /no output named '1'/],
+    [{ outputs: ['toString'] }, /no output named 'toString'/],
+    [{ head: 10 }, /head must be an object such as \{ report: 1000 \}, not a number/],
+    [{ head: null }, /head must be an object .*, not null/],
+    [{ head: [10] }, /head must be an object .*, not an array/],
+  ];
+  for (const [options, message] of forms) {
+    assert.throws(() => core.convert('x', options), { name: 'TypeError', message }, String(options));
+  }
+  // The documented forms, absent options and absent values included.
+  const all = core.convert('<u>ok</u>');
+  for (const options of [undefined, {}, { outputs: undefined }, { head: undefined }, { outputs: undefined, head: undefined }]) {
+    assert.deepEqual(core.convert('<u>ok</u>', options), all, JSON.stringify(options));
+  }
+  assert.deepEqual(Object.keys(all).sort(), ['hit', 'stop', ...names].sort());
   // The converter still works afterwards.
-  assert.equal(core.convert('<u>ok</u>', { outputs: ['text'] }).text, core.convert('<u>ok</u>').text);
+  assert.equal(core.convert('<u>ok</u>', { outputs: ['text'] }).text, 'ok');
+});
+
+test('diagnostics as objects say what the caret text and the run table say', () => {
+  // Unclosed elements after a pair, CR LF and a lone CR (the note on line
+  // 3 after the warning); a stray end tag after a pair on line 2 (no note);
+  // one at the start (its note before it); one after an end tag that closed
+  // another element; markup matched in full.
+  const markups = ['😀a\r\nb\r<i>x<b>y', 'a\r\n😀</b>', '</b>', 'a<b>b</i></b>', '<b>x</b>'];
+  for (const markup of markups) {
+    const r = core.convert(markup);
+    // The caret text's header lines: "<stdin>:LINE:COLUMN: SEVERITY: MESSAGE".
+    const headers = r.diagnostic.split('\n').filter((line) => line.startsWith('<stdin>:'));
+    const flat = r.diagnostics.flatMap((d) => [d, ...d.notes]);
+    assert.deepEqual(flat.map((d) => `<stdin>:${d.line}:${d.column}: ${d.severity}: ${d.message}`), headers, markup);
+    // The run table lists the same, flat, each note after its warning.
+    const fields = (d) => ({ severity: d.severity, offset: d.offset, line: d.line, column: d.column, message: d.message });
+    assert.deepEqual(flat.map(fields), JSON.parse(r.json).diagnostics, markup);
+    assert.ok(r.diagnostics.every((d) => d.severity === 'warning'), markup);
+    assert.ok(flat.every((d) => d.notes.every((n) => n.severity === 'note' && n.notes.length === 0)), markup);
+    if (r.stop === -1) {
+      assert.deepEqual(r.diagnostics, [], markup);
+    } else {
+      // The warning is at the stop point, which is a string index.
+      assert.equal(r.diagnostics.length, 1, markup);
+      assert.equal(r.diagnostics[0].offset, r.stop, markup);
+      // Asked alone, the same.
+      assert.deepEqual(core.convert(markup, { outputs: ['diagnostics'] }).diagnostics, r.diagnostics, markup);
+    }
+  }
+  // The column counts characters, the offset UTF-16 units.
+  const [pair] = core.convert('a\r\n😀</b>', { outputs: ['diagnostics'] }).diagnostics;
+  assert.deepEqual([pair.offset, pair.line, pair.column], [5, 2, 2]);
 });
 
 test('offsets count UTF-16 units, as JavaScript strings do', () => {
@@ -138,10 +206,18 @@ test('the outputs carry each character the program writes: a leading U+FEFF, a l
   }
 });
 
-test('the types check a small program, and reject an output not asked for and a head of another', (t) => {
+test('the types check a program and a run table, and reject an output not asked for, a head of another, other call forms', (t) => {
   const tsc = ['/usr/bin/tsc', path.join(project, 'node_modules', '.bin', 'tsc')].find((p) => fs.existsSync(p));
   if (!tsc) return t.skip('TypeScript (tsc) is not installed');
-  fs.writeFileSync(path.join(project, 'example.ts'), `import { load, OutputName } from 'tintweave';
+  // A run table as an object literal of its type: a field the type lacks, or
+  // one it requires and the table lacks, fails to compile. Its markup has a
+  // coloured run, a line break, a stop and a warning with a note.
+  const tabled = 'a<font color=red>b</font>\r\nc<i>x';
+  const table = JSON.parse(core.convert(tabled, { outputs: ['json'] }).json);
+  assert.ok(table.runs.some((run) => run.color === '#ff0000'));
+  assert.ok(table.diagnostics.some((d) => d.severity === 'note'), JSON.stringify(table.diagnostics));
+  fs.writeFileSync(path.join(project, 'example.ts'), `import { load, OutputName, Diagnostic, RunTable } from 'tintweave';
+const table: RunTable = ${JSON.stringify(table)};
 const wanted: OutputName[] = ['rtf'];
 load().then(({ convert, max_nesting_depth }) => {
   const r = convert('<b>x</b>', { outputs: ['rtf', 'text'] });
@@ -154,7 +230,20 @@ load().then(({ convert, max_nesting_depth }) => {
   const more: boolean | undefined = head.more?.report;
   // @ts-expect-error: the RTF has no head
   convert('x', { head: { rtf: 10 } });
-  return sizes.length + all.json.length + head.report.length + (ok || more ? 1 : 0);
+  // @ts-expect-error: the options are an object, not a format name
+  convert('x', 'text');
+  // @ts-expect-error: no such option
+  convert('x', { outputs: ['rtf'], format: 'text' });
+  // @ts-expect-error: outputs is an array
+  convert('x', { outputs: 'rtf' });
+  const warnings: Diagnostic[] = convert('a<b>x', { outputs: ['diagnostics'] }).diagnostics;
+  const notes: Diagnostic[] = warnings.length ? warnings[0].notes : [];
+  const where: number[] = warnings.map((d) => d.line + d.column + d.offset + d.message.length);
+  const parsed = JSON.parse(all.json) as RunTable;
+  const first: string | undefined = parsed.runs[0]?.color;
+  const stop: number = parsed.stop.offset + table.stop.line + table.unmatched;
+  return sizes.length + all.json.length + head.report.length + (ok || more ? 1 : 0) + notes.length + where.length +
+    (first ? 1 : 0) + stop;
 });
 `);
   const run = spawnSync(tsc, ['--noEmit', '--strict', '--target', 'es2020', '--moduleResolution', 'node',
