@@ -47,3 +47,10 @@ configure_and_build() {
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset"
 }
+
+# ensure_npm: Node.js and npm. Debian's npm, unless a Node.js that carries its
+# own npm is installed: such a one conflicts with Debian's.
+ensure_npm() {
+  ensure_packages nodejs
+  command -v npm >/dev/null || ensure_packages npm
+}
