@@ -5,7 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const { before, after, test } = require('node:test');
 const fs = require('fs');
 const os = require('os');
@@ -20,15 +20,21 @@ function native(file) {
   const out = (ext) => path.join(scratch, `out.${ext}`);
   // From standard input, as the page has no file name to title its outputs with.
   const input = fs.readFileSync(file);
-  const run = spawnSync(program, ['-', '-o', out('rtf')], { input, maxBuffer: 1 << 30 });
+  // Standard error is captured, never passed through: the warnings are
+  // compared, not shown.
+  const convert = (args) => spawnSync(program, [...args, '-'], { input, maxBuffer: 1 << 30, encoding: 'utf8' });
+  const run = convert(['-o', out('rtf')]);
   if (run.status === 2) return null;
   assert.equal(run.status, 0, `${file}: ${run.stderr}`);
-  execFileSync(program, ['-q', '-', '-o', out('html')], { input });
-  execFileSync(program, ['-q', '-', '-o', out('txt')], { input });
-  execFileSync(program, ['-q', '-', '-o', out('json')], { input, stdio: ['pipe', 'ignore', 'ignore'] });
+  for (const ext of ['html', 'txt', 'json']) {
+    const quiet = convert(['-q', '-o', out(ext)]);
+    assert.equal(quiet.status, 0, `${file}: ${quiet.stderr}`);
+    // The same warnings whatever the format and with -q.
+    assert.equal(quiet.stderr, run.stderr, `${file}: the warnings of -q -o out.${ext}`);
+  }
   const read = (ext) => fs.readFileSync(out(ext), 'utf8');
-  return { console: run.stdout.toString('utf8'), diagnostic: run.stderr.toString('utf8'), rtf: read('rtf'),
-    html: read('html'), text: read('txt'), json: read('json') };
+  return { console: run.stdout, diagnostic: run.stderr, rtf: read('rtf'), html: read('html'), text: read('txt'),
+    json: read('json') };
 }
 
 // The markup of a file as the program reads it: UTF-16 with a byte order
