@@ -267,8 +267,9 @@ TW_API tw_status tw_convert(const void* markup, size_t size, const tw_options* o
 /* Releases a result of tw_convert; null is allowed. */
 TW_API void tw_result_free(tw_result* result);
 
-/* The library's version, e.g. "1.1.0.0"; a static string. Compare it with
-   TINTWEAVE_VERSION_STRING to find which header a program was built with. */
+/* The library's version, four numbers with dots between them; a static
+   string. Compare it with TINTWEAVE_VERSION_STRING to find which header a
+   program was built with. */
 TW_API const char* tw_version(void);
 
 /* A short English description of a status, e.g. "invalid UTF-8"; a static string. */
