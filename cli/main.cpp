@@ -118,7 +118,8 @@ int run(const std::vector<std::string>& args) {
   if (o.version) return finish(console << version_text, exit_converted);
   // A filter's convention: without FILE, standard input, unless a person at
   // a terminal typed the bare command and would otherwise wait on it.
-  if (!o.input && !o.sample && !standard_input_is_terminal()) o.input = "-";
+  // (emplace: assigning the literal makes GCC 12 warn falsely, -Wrestrict, its bug 105329)
+  if (!o.input && !o.sample && !standard_input_is_terminal()) o.input.emplace("-");
 
   const bool to_stdout = document_to_standard_output(o);
   const bool reporting = !o.quiet && !to_stdout;

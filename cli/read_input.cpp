@@ -1,7 +1,5 @@
 #include "cli/read_input.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,11 +8,7 @@
 #include <new>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "cli/input_file.hpp"
 #include "cli/shown_name.hpp"
 #include "text/utf.hpp"
 
@@ -27,28 +21,6 @@ struct file_closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
-
-std::FILE* open_for_reading(const std::string& path) {
-#ifdef _WIN32
-  const wide_string wide = from_utf8(path);
-  return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
-#else
-  return std::fopen(path.c_str(), "rbe");  // e: close on exec
-#endif
-}
-
-// The size of a regular file, so the text can be reserved once; 0 otherwise.
-std::size_t regular_size(std::FILE* f, bool& is_directory) {
-#ifdef _WIN32
-  struct _stat64 st;
-  if (_fstat64(_fileno(f), &st) != 0) return 0;
-#else
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0) return 0;
-#endif
-  is_directory = (st.st_mode & S_IFMT) == S_IFDIR;
-  return (st.st_mode & S_IFMT) == S_IFREG ? static_cast<std::size_t>(st.st_size) : 0;
-}
 
 outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, bytes_read* as_read) {
   bool is_directory = false;
@@ -120,9 +92,7 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, byte
 
 outcome<wide_buffer> read_input(const std::string& path, bytes_read* as_read) {
   if (path == "-") {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);  // keep CR LF and UTF-16 bytes as they are
-#endif
+    read_standard_input_as_bytes();
     errno = 0;
     return decode_stream("<stdin>", stdin, as_read);
   }

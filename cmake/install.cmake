@@ -78,11 +78,14 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtintweave-dev/examples COMPONENT development)
   tintweave_install_man_page(tintweave 1 program)
   tintweave_install_man_page(tintweave 3 development)
-  # `man tw_convert_utf8` and the like: links to the page that documents them.
+  # `man 3 tw_convert` and the like: a link to the page for each function its
+  # NAME section names (the api tests hold that section to the header).
+  file(READ ${PROJECT_SOURCE_DIR}/docs/tintweave.3.in man_page)
+  string(REGEX MATCH "\n\\.SH NAME\n([^\\]*)\\\\-" man_name "${man_page}")
+  string(REGEX MATCHALL "tw_[a-z0-9_]+" man_functions "${CMAKE_MATCH_1}")
   set(man_links)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man3)
-  foreach(function tw_convert_utf8 tw_convert_utf16 tw_render_utf8 tw_render_utf16 tw_free tw_version
-                   tw_status_message)
+  foreach(function IN LISTS man_functions)
     file(CREATE_LINK tintweave.3.gz ${PROJECT_BINARY_DIR}/man3/${function}.3.gz SYMBOLIC)
     list(APPEND man_links ${PROJECT_BINARY_DIR}/man3/${function}.3.gz)
   endforeach()

@@ -16,7 +16,11 @@ ensure_packages() {
   # instead of failing on its lock.
   local wait=(-o DPkg::Lock::Timeout=600)
   "${sudo[@]}" apt-get "${wait[@]}" update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Through env, as sudo drops the caller's environment. DEBCONF_NOWARNINGS
+  # keeps debconf's remarks (no apt-utils: configuration delayed) off the
+  # screen.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
+    apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What a native build needs, with its tests: GoogleTest, nlohmann's JSON
@@ -53,4 +57,27 @@ configure_and_build() {
 ensure_npm() {
   ensure_packages nodejs
   command -v npm >/dev/null || ensure_packages npm
+}
+
+# run_ctest PRESET [CTEST-ARGS...]: runs a preset's tests, then names each
+# test that skipped with its reason, which ctest's own summary leaves out
+# (GoogleTest's skip message, or the last line a skipping program wrote).
+run_ctest() {
+  local preset=$1
+  shift
+  local junit=$PWD/build/$preset/last-tests.junit.xml
+  rm -f "$junit"
+  ctest --preset "$preset" --output-junit "$junit" "$@"
+  python3 - "$junit" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+
+for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.find("skipped") is None:
+        continue
+    lines = [l for l in (case.findtext("system-out") or "").splitlines() if l.strip()]
+    said = [l for l in lines if not l.startswith("[")]
+    reason = next((lines[i + 1] for i, l in enumerate(lines[:-1]) if l.endswith(": Skipped")), None)
+    print(f"skipped: {case.get('name')}: {reason or (said[-1] if said else 'no reason given')}")
+PY
 }

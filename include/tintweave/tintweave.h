@@ -13,13 +13,10 @@
      leaves nothing to release (but tw_convert's result for invalid UTF-8,
      which says where it is).
    - Functions may be called from any thread, and conversions on several
-     threads run at once: they share no state. Markup that could nest deeper
-     than a thread's stack safely holds is parsed on one long-lived thread of
-     the library's whose stack holds the deepest nesting the grammar accepts
-     (10,000 levels); a call waits for it while another call uses it. That
-     thread is made on first need; it ends at exit or when the library is
-     unloaded, and a forked child makes its own. On Windows it lasts until
-     the process ends, and keeps the DLL loaded from then on. */
+     threads run at once: they share no state. A conversion makes no thread,
+     and reads markup nested as deep as the grammar accepts (10,000 levels)
+     without recursion.
+   - man 3 tintweave documents every function, type and constant here. */
 #ifndef TINTWEAVE_H
 #define TINTWEAVE_H
 
@@ -33,7 +30,8 @@
    the compiler it was built with: `pkg-config --static --libs tintweave`
    names it (-lstdc++ -lm -pthread), and CMake's tintweave::tintweave_static
    links it itself; a C program linked with the static library alone fails
-   on operator delete. On Linux the static library defines no global symbol
+   with "undefined reference to `operator new(unsigned long)'" and more of
+   the C++ runtime. On Linux the static library defines no global symbol
    but the tw_ functions. */
 #if defined(_WIN32)
 #if defined(TW_BUILDING_SHARED)
@@ -59,7 +57,7 @@ typedef enum tw_status {
   TW_ERROR_ARGUMENT = 1, /* a required pointer is null, or the format is unknown */
   TW_ERROR_ENCODING = 2, /* the UTF-8 markup is not valid UTF-8 (see tw_outcome.error_offset) */
   TW_ERROR_MEMORY = 3,   /* memory ran out; nothing was returned */
-  TW_ERROR_FAILED = 4,   /* anything else the system refused, e.g. no thread for the parser */
+  TW_ERROR_FAILED = 4,   /* anything else the system refused */
   TW_STOPPED = 5         /* tw_convert only: a callback returned non-zero, and the conversion stopped there */
 } tw_status;
 
@@ -267,8 +265,9 @@ TW_API tw_status tw_convert(const void* markup, size_t size, const tw_options* o
 /* Releases a result of tw_convert; null is allowed. */
 TW_API void tw_result_free(tw_result* result);
 
-/* The library's version, e.g. "1.1.0.0"; a static string. Compare it with
-   TINTWEAVE_VERSION_STRING to find which header a program was built with. */
+/* The library's version, four numbers with dots between them; a static
+   string. Compare it with TINTWEAVE_VERSION_STRING to find which header a
+   program was built with. */
 TW_API const char* tw_version(void);
 
 /* A short English description of a status, e.g. "invalid UTF-8"; a static string. */

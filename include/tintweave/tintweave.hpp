@@ -367,7 +367,7 @@ inline parse_outcome render_window(std::wstring_view markup, void* window, std::
 }
 #endif
 
-// The library's version, e.g. "1.1.0.0".
+// The library's version, four numbers with dots between them.
 inline const char* version() noexcept { return tw_version(); }
 
 }  // namespace tintweave

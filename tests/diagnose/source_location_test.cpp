@@ -90,17 +90,24 @@ TEST(source_excerpt, bidirectional_and_invisible_characters_are_shown_by_their_c
     char16_t last;
   } hidden[] = {{0x061C, 0x061C}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064},
                 {0x2066, 0x2069}, {0xD800, 0xD800}, {0xDFFF, 0xDFFF}, {0xFEFF, 0xFEFF}};
+  // Strings grown from the left (a literal + a temporary) make GCC 12 warn
+  // falsely (-Wrestrict): these are built by appending.
+  const auto around = [](char16_t c) {
+    wide_string text = u"a";
+    text += c;
+    return text + u"b/c";
+  };
   for (const auto& r : hidden) {
     for (char16_t c = r.first; c <= r.last; ++c) {
       char code[12];
       std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(c));
-      const wide_string text = u"a" + wide_string(1, c) + u"b/c";
-      EXPECT_EQ(source_excerpt(text, 3), "  a" + std::string(code) + "b/c\n" + std::string(4 + 8, ' ') + "^\n") << code;
-      EXPECT_EQ(printable(text), "a" + std::string(code) + "b/c") << code;
+      const wide_string text = around(c);
+      EXPECT_EQ(source_excerpt(text, 3), std::string("  a") + code + "b/c\n" + std::string(4 + 8, ' ') + "^\n") << code;
+      EXPECT_EQ(printable(text), std::string("a") + code + "b/c") << code;
     }
   }
   for (const char16_t c : {u'\u061B', u'\u200A', u'\u2027', u'\u2070', u'\uFEFC'}) {
-    const wide_string text = u"a" + wide_string(1, c) + u"b/c";
+    const wide_string text = around(c);
     EXPECT_EQ(source_excerpt(text, 3), "  " + tintweave::testing::u8(text) + "\n     ^\n") << static_cast<unsigned>(c);
   }
 }

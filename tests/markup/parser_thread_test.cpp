@@ -11,6 +11,7 @@
 #include "markup/html_parser.hpp"
 #include "markup/large_stack.hpp"
 #include "markup/parser_stack.hpp"
+#include "tests/support/random_cases.hpp"
 #include "tests/support/test_text.hpp"
 #include "text/utf.hpp"
 
@@ -62,7 +63,7 @@ TEST(nesting_bound, is_at_least_the_deepest_the_matcher_goes) {
   }
   std::mt19937 random(22);
   const char16_t alphabet[] = u"<</>=\" bix";
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < tintweave::testing::random_cases(20000); ++round) {
     wide_string markup;
     const auto length = random() % 40;
     for (unsigned i = 0; i < length; ++i) markup += alphabet[random() % (sizeof alphabet / sizeof *alphabet - 1)];

@@ -7,6 +7,7 @@
 
 #include "markup/html_grammar.hpp"
 #include "markup/markup_scan.hpp"
+#include "tests/support/random_cases.hpp"
 #include "tests/support/reference_grammar.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -57,7 +58,7 @@ TEST(reference_grammar, same_outcome_on_random_texts) {
   std::mt19937 rng(20261215);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 24);
-  for (int n = 0; n < 20000; ++n) {
+  for (int n = 0; n < tintweave::testing::random_cases(20000); ++n) {
     wide_string text;
     for (int k = length(rng); k > 0; --k) text += pieces[pick(rng)];
     const outcome parsed = run<html_parser>(text);
