@@ -110,10 +110,8 @@ constexpr char answer_connection = 16;  // + xcb's connection error code
 
 class owner {
  public:
-  owner(xcb_connection_t* x, xcb_window_t window, xcb_atom_t clipboard, std::vector<offer> offers,
-        std::chrono::milliseconds piece_limit)
+  owner(xcb_connection_t* x, xcb_atom_t clipboard, std::vector<offer> offers, std::chrono::milliseconds piece_limit)
       : x_(x),
-        window_(window),
         clipboard_(clipboard),
         targets_(intern(x, "TARGETS")),
         incr_(intern(x, "INCR")),
@@ -151,7 +149,8 @@ class owner {
       });
       for (const xcb_window_t requestor : stalled) forget(requestor);
       if (cleared_ && transfers_.empty()) std::_Exit(0);
-      // Handling may have queued requests, and the flush may read events.
+      // Handling may have queued requests, and may have read events while
+      // it wrote a large piece.
       if (handled || !stalled.empty()) continue;
       int wait = -1;  // for ever, unless a transfer waits
       if (!transfers_.empty()) {
@@ -266,7 +265,6 @@ class owner {
   }
 
   xcb_connection_t* x_;
-  xcb_window_t window_;
   xcb_atom_t clipboard_;
   xcb_atom_t targets_;
   xcb_atom_t incr_;
@@ -315,7 +313,7 @@ class owner {
       {intern(x, "text/richtext"), intern(x, "text/richtext"), &copy.rtf},
       {intern(x, "application/rtf"), intern(x, "application/rtf"), &copy.rtf},
   };
-  owner served(x, window, clipboard, std::move(offers), piece_limit);
+  owner served(x, clipboard, std::move(offers), piece_limit);
 
   // The selection's time: a server timestamp from a change to our own window.
   xcb.change_property(x, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
