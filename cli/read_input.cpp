@@ -57,7 +57,9 @@ outcome<wide_buffer> decode_stream(const std::string& shown, std::FILE* in, byte
       }
     }
     text_decoder decoder(text);
-    const auto chunk = std::make_unique<char[]>(chunk_size);  // off the stack: it may be small
+    // Off the stack, which may be small, and not zeroed: 64 K instructions of a
+    // tiny document's run went to that.
+    const auto chunk = std::make_unique_for_overwrite<char[]>(chunk_size);
     for (;;) {
       const bool into_kept = kept && kept_size < size;
       char* const into = into_kept ? kept.get() + kept_size : chunk.get();

@@ -23,6 +23,11 @@ namespace {
 
 enum class spawn_outcome { done, missing, failed, timed_out };
 
+struct spawn_result {
+  spawn_outcome outcome;
+  int status = 0;  // the tool's wait status, when it failed
+};
+
 using steady = std::chrono::steady_clock;
 
 // What is left of the time until `deadline`, in whole milliseconds, rounded
@@ -68,10 +73,10 @@ bool wait_until(pid_t child, steady::time_point deadline, int& status) {
 // that serves the clipboard, and it must not hold our output open. A tool
 // that has not taken the input and ended within `limit` (a display that
 // accepts the connection and never answers) is killed.
-spawn_outcome run_with_input(std::vector<const char*> argv, std::string_view input, std::chrono::milliseconds limit) {
+spawn_result run_with_input(std::vector<const char*> argv, std::string_view input, std::chrono::milliseconds limit) {
   const steady::time_point deadline = steady::now() + limit;
   int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return spawn_outcome::failed;
+  if (::pipe(pipe_ends) != 0) return {spawn_outcome::failed};
   ::fcntl(pipe_ends[1], F_SETFD, FD_CLOEXEC);
   ::fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK);
   posix_spawn_file_actions_t actions;
@@ -98,7 +103,7 @@ spawn_outcome run_with_input(std::vector<const char*> argv, std::string_view inp
   ::close(pipe_ends[0]);
   if (rc != 0) {
     ::close(pipe_ends[1]);
-    return rc == ENOENT ? spawn_outcome::missing : spawn_outcome::failed;
+    return {rc == ENOENT ? spawn_outcome::missing : spawn_outcome::failed};
   }
   // A tool that exits early must not end us with SIGPIPE.
   struct sigaction ignore {
@@ -113,10 +118,18 @@ spawn_outcome run_with_input(std::vector<const char*> argv, std::string_view inp
     ::kill(child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return spawn_outcome::timed_out;
+    return {spawn_outcome::timed_out};
   }
-  return fed == spawn_outcome::done && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spawn_outcome::done
-                                                                                     : spawn_outcome::failed;
+  if (fed == spawn_outcome::done && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {spawn_outcome::done};
+  return {spawn_outcome::failed, status};
+}
+
+// Why a tool failed, from its wait status.
+std::string failure(const char* tool, int status) {
+  std::string why = std::string(tool) + " could not take the copy";
+  if (WIFEXITED(status)) return why + " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  if (WIFSIGNALED(status)) return why + " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  return why;
 }
 
 std::string seconds(std::chrono::milliseconds limit) {
@@ -133,43 +146,66 @@ bool has_env(const char* name) {
 }  // namespace
 
 bool put_on_clipboard(const rich_copy& copy, std::string& error, std::chrono::milliseconds limit) {
-  struct tool {
-    const char* session;  // the variable that tells the session is there
-    std::vector<const char*> argv;
-  };
-  const tool tools[] = {
-      {"WAYLAND_DISPLAY", {"wl-copy", "--type", "text/html"}},
-      {"DISPLAY", {"xclip", "-selection", "clipboard", "-t", "text/html"}},
-  };
-  for (const tool& t : tools) {
-    if (!has_env(t.session)) continue;
-#ifdef TINTWEAVE_HAVE_XCB
-    // On X, our own owner offers every form; xclip only when it cannot
-    // reach the display itself.
-    if (std::string_view(t.session) == "DISPLAY") {
-      const x11_outcome owned = own_x11_clipboard(copy, limit);
-      if (owned == x11_outcome::owned) return true;
-      if (owned == x11_outcome::timed_out) {
-        error = "the X display did not answer within " + seconds(limit);
-        return false;
-      }
+  const bool wayland = has_env("WAYLAND_DISPLAY");
+  const bool x11 = has_env("DISPLAY");
+  if (!wayland && !x11) {
+    error = "--copy needs a display, and neither WAYLAND_DISPLAY nor DISPLAY is set";
+    return false;
+  }
+  // Each message names the tool or the step that failed, not the last one tried.
+  const auto tool_failed = [&](const char* tool, spawn_result r) {
+    if (r.outcome == spawn_outcome::timed_out) {
+      error = std::string(tool) + " did not finish within " + seconds(limit) + " (is the display answering?)";
+    } else {
+      error = failure(tool, r.status);
     }
-#endif
-    switch (run_with_input(t.argv, copy.html_fragment, limit)) {
-      case spawn_outcome::done:
-        return true;
-      case spawn_outcome::timed_out:
-        error = std::string(t.argv[0]) + " did not finish within " + seconds(limit) + " (is the display answering?)";
-        return false;
-      case spawn_outcome::failed:
-        error = std::string(t.argv[0]) + " could not take the copy";
-        return false;
-      case spawn_outcome::missing:
-        break;
+    return false;
+  };
+  if (wayland) {
+    const spawn_result r = run_with_input({"wl-copy", "--type", "text/html"}, copy.html_fragment, limit);
+    if (r.outcome == spawn_outcome::done) return true;
+    if (r.outcome != spawn_outcome::missing) return tool_failed("wl-copy", r);
+    if (!x11) {
+      error = "--copy needs wl-copy on Wayland, and it was not found (DISPLAY is not set for X11)";
+      return false;
     }
   }
-  error = "--copy needs wl-copy (Wayland) or xclip (X11) and a session of that kind; neither was found";
-  return false;
+  // On X, our own owner offers every form; xclip, which offers the HTML
+  // alone, only when libxcb cannot be loaded.
+  std::string without_owner;
+#ifdef TINTWEAVE_HAVE_XCB
+  x11_result owned = own_x11_clipboard(copy, limit);
+  switch (owned.outcome) {
+    case x11_outcome::owned:
+      return true;
+    case x11_outcome::timed_out:
+      error = "the X display did not answer within " + seconds(limit);
+      return false;
+    case x11_outcome::failed:
+      error = std::move(owned.why);
+      return false;
+    case x11_outcome::no_library:
+      without_owner = std::move(owned.why);
+      break;
+  }
+#endif
+  const spawn_result r =
+      run_with_input({"xclip", "-selection", "clipboard", "-t", "text/html"}, copy.html_fragment, limit);
+  switch (r.outcome) {
+    case spawn_outcome::done:
+      if (without_owner.empty()) return true;
+      // The RTF and the text are not on the clipboard: a paste that asks for them gets nothing.
+      error = "the clipboard holds the HTML alone, through xclip: " + without_owner;
+      return false;
+    case spawn_outcome::missing:
+      error = without_owner.empty() ? "--copy needs xclip on X11, and it was not found"
+                                    : "--copy on X11 needs libxcb or xclip, and neither was found: " + without_owner;
+      return false;
+    default:
+      tool_failed("xclip", r);
+      if (!without_owner.empty()) error += "; " + without_owner;
+      return false;
+  }
 }
 
 }  // namespace tintweave::clipboard

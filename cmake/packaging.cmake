@@ -29,6 +29,10 @@ else()
 
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME tintweave)
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION text)
+  # The program loads libxcb itself, and only for --copy on X11 (without it
+  # the copy goes to xclip, HTML alone): dpkg-shlibdeps cannot see it, and
+  # the program runs without it, so it is recommended, not required.
+  set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS libxcb1)
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libtintweave${PROJECT_VERSION_MAJOR})
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   # Debian runs ldconfig through this trigger rather than from scripts.

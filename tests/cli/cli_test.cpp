@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/cli/cli_fixture.hpp"
+#include "tests/support/x_display.hpp"
 #include "tintweave/version.h"
 
 namespace {
@@ -120,19 +121,27 @@ TEST_F(cli, quiet_tree_prints_the_tree_alone) {
             "<font>\n0 : text : a\n0 : <b>\n1 : text : c\n");
 }
 
-// --copy hands the HTML to the session's clipboard tool, played here by a
-// script that keeps what it was given. The display is named "unix:" so
-// that reaching it is tried over the local socket alone: ":N" also tries
-// TCP to localhost, which a machine without /etc/hosts asks its DNS for.
+// --copy hands the HTML to xclip where libxcb cannot be loaded (here a
+// libxcb.so.1 without its functions), played by a script that keeps what it
+// was given, and says that the other forms are missing. The display is named
+// "unix:" so that reaching it is tried over the local socket alone: ":N"
+// also tries TCP to localhost, which a machine without /etc/hosts asks its
+// DNS for.
 TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
   file("t.txt", "<b>x</b> 日本語 😀");
   const std::string fake =
       "mkdir -p bin && printf '#!/bin/sh\\necho \"$*\" > args; cat > copied\\n' > bin/xclip && "
       "chmod +x bin/xclip && ";
-  const auto copied =
-      shell(fake + "PATH=\"$PWD/bin:$PATH\" DISPLAY=unix:65533 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+  const auto copied = shell(fake + "PATH=\"$PWD/bin:$PATH\" LD_LIBRARY_PATH='" TINTWEAVE_NO_XCB_DIR
+                                   "' DISPLAY=unix:65533 WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
+#ifdef TINTWEAVE_HAVE_XCB
+  EXPECT_EQ(copied.status, 2);
+  EXPECT_EQ(copied.err,
+            "tintweave: the clipboard holds the HTML alone, through xclip: libxcb.so.1 has no xcb_connect\n");
+#else
   EXPECT_EQ(copied.status, 0) << copied.err;
   EXPECT_EQ(copied.err, "");
+#endif
   EXPECT_EQ(read_file(dir / "args"), "-selection clipboard -t text/html\n");
   const std::string html = read_file(dir / "copied");
   EXPECT_EQ(html.rfind("<div", 0), 0u) << html;
@@ -142,9 +151,59 @@ TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
 
   const auto none = shell("mkdir -p empty && PATH=\"$PWD/empty\" DISPLAY= WAYLAND_DISPLAY= \"$TW\" -q --copy t.txt");
   EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.err,
-            "tintweave: --copy needs wl-copy (Wayland) or xclip (X11) and a session of that kind; neither was found\n");
+  EXPECT_EQ(none.err, "tintweave: --copy needs a display, and neither WAYLAND_DISPLAY nor DISPLAY is set\n");
 }
+
+#ifdef TINTWEAVE_HAVE_XCB
+// 20 MB of markup, plain and rich: every form is offered, and each reads
+// back whole (the large ones in pieces) as the -o outputs hold it.
+TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
+  using tintweave::testing::read_x_clipboard;
+  if (!tintweave::testing::x_display::available()) GTEST_SKIP() << "Xvfb or xclip is not installed";
+  const std::size_t size = 20'000'000;
+  std::string plain, rich;
+  while (plain.size() < size)
+    plain += "plain text, caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC " + std::to_string(plain.size()) + "\n";
+  while (rich.size() < size) {
+    rich += "<font color=red>red <b>bold <i>it \xE6\x97\xA5\xE6\x9C\xAC</i></b></font> <u>u</u> <s>s</s>\n";
+  }
+  const char* targets[] = {
+      "UTF8_STRING",   "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT", "text/html", "text/rtf",
+      "text/richtext", "application/rtf"};
+  for (const auto& [name, markup] : {std::pair{"plain.txt", &plain}, std::pair{"rich.txt", &rich}}) {
+    file(name, *markup);
+    tintweave::testing::x_display display(8000);
+    const std::string in = std::string("'") + name + "'";
+    const auto r = shell("\"$TW\" -q -f text -o out.txt " + in + " && \"$TW\" -q -f html --fragment -o out.html " + in +
+                         " && \"$TW\" -q -o out.rtf --copy " + in);
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.err, "") << name;
+    const std::string offered = read_x_clipboard("TARGETS");
+    for (const char* target : targets) {
+      EXPECT_NE(offered.find(std::string(target) + "\n"), std::string::npos)
+          << name << ": " << target << " not offered";
+    }
+    const std::string text = read_file(dir / "out.txt");
+    const std::string html = read_file(dir / "out.html");
+    // The copy's RTF has no title and goes without the \par that ends a file.
+    std::string rtf = read_file(dir / "out.rtf");
+    const std::string stem = std::string(name).substr(0, std::string_view(name).find('.'));
+    const std::string title = "{\\info{\\title " + stem + "}}";
+    ASSERT_NE(rtf.find(title), std::string::npos) << name;
+    rtf.erase(rtf.find(title), title.size());
+    rtf.erase(rtf.rfind("\\par\n"), 5);
+    ASSERT_GT(std::min(html.size(), rtf.size()), 16u << 20) << name << ": larger than one X request";
+    const std::pair<const char*, const std::string*> forms[] = {
+        {"UTF8_STRING", &text}, {"text/plain", &text}, {"text/html", &html}, {"text/rtf", &rtf}};
+    for (const auto& [target, expected] : forms) {
+      const std::string got = read_x_clipboard(target);
+      EXPECT_EQ(got.size(), expected->size()) << name << ": " << target;
+      EXPECT_TRUE(got == *expected) << name << ": " << target;
+    }
+    EXPECT_EQ(read_x_clipboard("STRING").size(), read_x_clipboard("TEXT").size()) << name;
+  }
+}
+#endif
 
 TEST_F(cli, help_and_version) {
   const auto help = run("--help");

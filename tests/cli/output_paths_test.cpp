@@ -93,15 +93,23 @@ TEST_F(output_paths, a_file_size_limit_is_an_error_that_keeps_the_old_output) {
 // --copy whose helper never finishes (a display that accepts and never
 // answers) ends the run at the time limit with one line and status 2; the
 // output file was written whole before. The display is reached over the
-// local socket alone (see cli_test.cpp), so that the helper is what waits.
+// local socket alone (see cli_test.cpp), and libxcb is not to be had, so
+// that the helper is what waits.
 TEST_F(output_paths, a_clipboard_that_never_answers_leaves_the_output_file_whole) {
   file("in.txt", "a<b>bold</b><font color=red>red</font>\n");
   const auto r = shell(
       "mkdir tools; printf '#!/bin/sh\\nexec sleep 60\\n' >tools/xclip; chmod +x tools/xclip\n"
       "\"$TW\" -q -o expected.rtf in.txt\n"
-      "PATH=\"$PWD/tools:$PATH\" DISPLAY=unix:65533 WAYLAND_DISPLAY= timeout 30 \"$TW\" -q -o out.rtf --copy in.txt");
+      "PATH=\"$PWD/tools:$PATH\" LD_LIBRARY_PATH='" TINTWEAVE_NO_XCB_DIR
+      "' DISPLAY=unix:65533 WAYLAND_DISPLAY= timeout 30 \"$TW\" -q -o out.rtf --copy in.txt");
   EXPECT_EQ(r.status, 2) << "124: still waiting after 30 s";
-  EXPECT_EQ(r.err, "tintweave: xclip did not finish within 5 seconds (is the display answering?)\n");
+#ifdef TINTWEAVE_HAVE_XCB
+  const std::string without_owner = "; libxcb.so.1 has no xcb_connect";
+#else
+  const std::string without_owner;
+#endif
+  EXPECT_EQ(r.err,
+            "tintweave: xclip did not finish within 5 seconds (is the display answering?)" + without_owner + "\n");
   ASSERT_FALSE(read_file(dir / "expected.rtf").empty());
   EXPECT_EQ(read_file(dir / "out.rtf"), read_file(dir / "expected.rtf"));
 }
