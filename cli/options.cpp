@@ -43,6 +43,28 @@ std::string set_output(options& o, std::string_view value) {
   return {};
 }
 
+std::string set_output_dir(options& o, std::string_view value) {
+  o.output_dir = std::string(value);
+  return {};
+}
+
+std::string set_files_from(options& o, std::string_view value) {
+  o.files_from = std::string(value);
+  return {};
+}
+
+std::string set_jobs(options& o, std::string_view value) {
+  unsigned jobs = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || jobs > 9999)
+      return "option '-j' takes a number from 1 to 9999, not '" + shown_name(value) + "'";
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (jobs == 0 || jobs > 9999) return "option '-j' takes a number from 1 to 9999, not '" + shown_name(value) + "'";
+  o.jobs = jobs;
+  return {};
+}
+
 std::string set_format(options& o, std::string_view value) {
   const auto format = format_named(value);
   if (!format) return "unknown format '" + shown_name(value) + "': use rtf, html, text, ansi or json";
@@ -85,6 +107,20 @@ const std::vector<option_row> option_table = {
      "markup, the stop point and the diagnostics",
      set_format},
     {'t', "to", "F", "the same as -f", set_format},
+    {'O', "output-dir", "DIR",
+     "write each FILE's document into DIR under the FILE's name\n"
+     "with the format's extension (.rtf unless -f says: .html\n"
+     ".txt .ans .json); for several FILEs in one run",
+     set_output_dir},
+    {'j', "jobs", "N",
+     "with several FILEs, convert N at once (default: one per\n"
+     "processor); what each prints comes in the FILEs' order",
+     set_jobs},
+    {'\0', "files-from", "LIST",
+     "also convert the files named in LIST, one a line ('-':\n"
+     "standard input), after the FILEs given as arguments",
+     set_files_from},
+    {'0', "null", "", "names in --files-from end with NUL (find -print0)", set_flag<&options::null_separated>},
     {'\0', "sample", "", "convert the built-in sample document", set_flag<&options::sample>},
     {'\0', "fragment", "",
      "with HTML output: only the content, without the page\n"
@@ -127,9 +163,7 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (only_operands || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (o.input)
-        return failure{"more than one input file: '" + shown_name(*o.input) + "' and '" + shown_name(arg) + "'"};
-      o.input = arg;
+      o.inputs.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -177,10 +211,27 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
     }
   }
   if (o.help || o.version) return o;
-  if (o.sample && o.input) {
-    return failure{"--sample and the file '" + shown_name(*o.input) + "': convert one or the other"};
+  if (o.sample && (!o.inputs.empty() || o.files_from)) {
+    return failure{"--sample and " +
+                   (o.inputs.empty() ? std::string("--files-from") : "the file '" + shown_name(o.inputs[0]) + "'") +
+                   ": convert one or the other"};
   }
-  if (o.format != output_format::none && !o.output) o.output = "-";
+  if (o.null_separated && !o.files_from) return failure{"-0 reads the names of --files-from: give it one"};
+  if (o.output_dir && o.output) {
+    return failure{"-o and -O: write the document to one file, or each of several into a folder"};
+  }
+  if (o.output_dir && o.sample) return failure{"--sample has no name to write under -O"};
+  for (const std::string& input : o.inputs) {
+    if (input == "-" && o.output_dir) {
+      return failure{"standard input has no name to write under -O: give its markup a file's name"};
+    }
+    if (input == "-" && o.files_from == "-") {
+      return failure{"standard input holds the names of --files-from -, so it cannot be markup too"};
+    }
+  }
+  if (o.format != output_format::none && !o.output && !o.output_dir) o.output = "-";
+  // With --files-from the number is known once the list is read.
+  if (std::string conflict = batch_conflict(o, o.inputs.size()); !conflict.empty()) return failure{std::move(conflict)};
   if (document_to_standard_output(o) && (o.dump_tree || o.preview)) {
     return failure{std::string(o.dump_tree ? "--tree" : "--preview") +
                    " prints on standard output, which carries the document: write it with -o FILE"};
@@ -194,8 +245,36 @@ outcome<options> parse_options(const std::vector<std::string>& args) {
   return o;
 }
 
+std::string batch_conflict(const options& o, std::size_t files) {
+  if (files < 2) return {};
+  if (o.output) {
+    return *o.output == "-" ? "several documents cannot share standard output: write each with -O DIR"
+                            : "-o writes one document: with several FILEs, write each with -O DIR";
+  }
+  if (o.copy) return "--copy puts one document on the clipboard: give it one FILE";
+  return {};
+}
+
+std::string_view extension_of(output_format format) {
+  switch (format) {
+    case output_format::html:
+      return ".html";
+    case output_format::text:
+      return ".txt";
+    case output_format::ansi:
+      return ".ans";
+    case output_format::json:
+      return ".json";
+    case output_format::rtf:
+    case output_format::none:
+      break;
+  }
+  return ".rtf";
+}
+
 output_format resolve_format(const options& o) {
   if (o.format != output_format::none) return o.format;
+  if (o.output_dir) return output_format::rtf;
   if (!o.output) return output_format::none;
   if (*o.output == "-") return output_format::rtf;
   const std::string ext = lower_extension(*o.output);
@@ -209,7 +288,7 @@ output_format resolve_format(const options& o) {
 const std::string& usage_text() {
   static const std::string text = [] {
     std::string t =
-        "Usage: tintweave [options] [FILE]\n"
+        "Usage: tintweave [options] [FILE...]\n"
         "Convert HTML-like markup (text with nested font color=..., s, b, i and u\n"
         "elements) into formatted rich text, printing the parse report and the\n"
         "rendering trace.\n"
@@ -217,7 +296,9 @@ const std::string& usage_text() {
         "  FILE             markup: UTF-8 (BOM optional) or UTF-16 LE/BE with BOM;\n"
         "                   '-' reads standard input, and so does no FILE unless\n"
         "                   standard input is a terminal: then the built-in\n"
-        "                   sample document is converted\n";
+        "                   sample document is converted; several FILEs are\n"
+        "                   converted each as if alone, what each prints after\n"
+        "                   a line '==> FILE <==', the exit status the worst\n";
     constexpr std::size_t column = 19;
     for (const option_row& s : option_table) {
       std::string head = s.short_name != '\0' ? std::string("  -") + s.short_name + ", " : std::string(6, ' ');
@@ -245,7 +326,8 @@ const std::string& usage_text() {
          "\n"
          "Exit status: 0 converted; 1 not matched in full (only with --strict);\n"
          "2 failed: a usage error, unreadable input, or output that could not be\n"
-         "written (a closed pipe on standard output fails silently).\n";
+         "written (a closed pipe on standard output fails silently). With several\n"
+         "FILEs, the worst of theirs.\n";
     return t;
   }();
   return text;

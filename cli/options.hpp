@@ -12,8 +12,12 @@ namespace tintweave::cli {
 enum class output_format { none, rtf, html, text, ansi, json };
 
 struct options {
-  std::optional<std::string> input;            // a path, "-" for standard input, or none (see run)
+  std::vector<std::string> inputs;             // paths, "-" for standard input; none: see run
   std::optional<std::string> output;           // a path, or "-" for standard output
+  std::optional<std::string> output_dir;       // -O: each document under its input's name there
+  std::optional<std::string> files_from;       // more inputs, named in this file ("-": standard input)
+  bool null_separated = false;                 // --files-from's names end with NUL, not a line break
+  unsigned jobs = 0;                           // conversions at once; 0: one per processor
   output_format format = output_format::none;  // none: from the output's extension
   bool sample = false;                         // the built-in sample, whatever standard input is
   bool quiet = false;
@@ -50,8 +54,16 @@ outcome<options> parse_options(const std::vector<std::string>& args);
 inline bool document_to_standard_output(const options& o) { return o.output && *o.output == "-"; }
 
 // The format written to `-o`: --format if given, else by the output's
-// extension; RTF for standard output. none when nothing decides.
+// extension; RTF for standard output and for -O. none when nothing decides.
 output_format resolve_format(const options& o);
+
+// The extension that -O gives a document of `format`, with its dot.
+std::string_view extension_of(output_format format);
+
+// Why `o` cannot convert `files` documents in one run, or "": several
+// documents cannot share -o, standard output or the clipboard, and -O
+// needs a name for each.
+std::string batch_conflict(const options& o, std::size_t files);
 
 // --help's whole text, built from option_table.
 const std::string& usage_text();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,7 +16,22 @@ using done = outcome<std::monostate>;
 // What a writer hands its bytes to, piece by piece.
 using byte_sink = std::function<void(std::string_view)>;
 
+// A regular file as the system knows it, whatever name or link reaches it:
+// device and inode, or on Windows the volume's serial number and the file's
+// index.
+struct file_identity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const file_identity&) const = default;
+};
+
+// The regular file that the input `path` reads ("-": the one standard input
+// is open on), links followed; none for anything else, or nothing there.
+std::optional<file_identity> identify_input(const std::string& path);
+
 // The file that `-o` names. What it guarantees:
+// - an existing file that we may not write is refused, as the shell's
+//   redirection would refuse it, though its folder be writable;
 // - a regular file is replaced whole or not at all: the bytes go to a new
 //   temporary beside it as they are made (created exclusively, written
 //   through its one descriptor, synced) that is renamed over it once they are
@@ -45,6 +61,11 @@ class output_target {
   // throws, a regular file is left as it was and the exception passes on.
   done write(const std::function<void(const byte_sink&)>& produce) const;
 
+  // The regular file that write would change, as it is now (one of our
+  // streams: the file it is open on); none when there is none yet, or it
+  // is no regular file.
+  std::optional<file_identity> identity() const;
+
  private:
   explicit output_target(std::string path) : path_(std::move(path)) {}
 
@@ -63,9 +84,15 @@ namespace detail {
 // Rewrites the regular file open on `fd` with `bytes`, keeping its inode:
 // the space is reserved (posix_fallocate, or with `reserve` false or where
 // that is not supported, by writing the growth first) before any old byte
-// changes, so a full disk or a size limit leaves it as it was. 0, or the
-// errno that stopped it. Exposed for tests.
+// changes, so a full disk or a size limit leaves it as it was; the ending
+// signals of prepare_signals are held back from the first change to the
+// sync, so one that arrives meanwhile ends the run only once the file is
+// whole. 0, or the errno that stopped it. Exposed for tests.
 int rewrite_in_place(int fd, std::string_view bytes, bool reserve = true);
+// Called with 0, 1, 2... between the steps of rewrite_in_place (and between
+// its pieces of 256 KiB) when set, so that a test can send a signal at each;
+// null in the program.
+extern void (*rewrite_step)(int point);
 #else
 // Whether `path` ends in a name that Windows takes for a device in any
 // folder: CON, NUL, AUX, PRN, COM1-9, LPT1-9, in any case, with or without an
@@ -85,9 +112,11 @@ class staged_file {
         temporary_(std::move(other.temporary_)),
         file_(other.file_),
         error_(other.error_),
-        pending_(other.pending_) {
+        pending_(other.pending_),
+        slot_(other.slot_) {
     other.file_ = no_file;
     other.pending_ = false;
+    other.slot_ = -1;
   }
   staged_file& operator=(staged_file&&) = delete;
   ~staged_file();
@@ -114,6 +143,10 @@ class staged_file {
   std::intptr_t file_ = no_file;  // the open temporary: a descriptor, or a HANDLE on Windows
   unsigned long error_ = 0;       // the first failed write's errno or GetLastError()
   bool pending_ = false;          // a temporary exists and is not yet renamed
+  int slot_ = -1;                 // where a signal finds its name, if anywhere
+
+  // Forgets the name where a signal would find it.
+  void release_slot();
 };
 
 }  // namespace detail

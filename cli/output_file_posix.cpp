@@ -1,9 +1,13 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,14 +22,39 @@
 namespace tintweave::cli {
 namespace {
 
-// The temporary that a signal must remove: set while one exists. Plain
-// storage, because the handler may only read memory and call unlink.
-char pending_temporary[PATH_MAX];
-volatile std::sig_atomic_t has_pending_temporary = 0;
+// The temporaries that a signal must remove, one slot for each being
+// written at once (a batch writes several). Plain storage and lock-free
+// flags, because the handler may only read memory and call unlink.
+constexpr int temporary_slots = 64;
+char pending_temporary[temporary_slots][PATH_MAX];
+std::atomic<bool> slot_taken[temporary_slots];  // claimed by a staged file
+std::atomic<bool> slot_named[temporary_slots];  // its name is complete
+
+// In-place rewrites under way on any thread, and whether a signal is ending
+// the run: a rewrite that has begun is let finish, and none begins after.
+std::atomic<int> rewrites_running{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 extern "C" void remove_temporary_and_die(int signal) {
-  if (has_pending_temporary) ::unlink(pending_temporary);
-  // SA_RESETHAND restored the default action: die by the same signal.
+  ending = true;
+  // The thread of a rewrite holds the signal back; here, on another, the
+  // rewrite is waited for, so the file ends whole.
+  while (rewrites_running > 0) {
+    const timespec pause{0, 1000000};
+    ::nanosleep(&pause, nullptr);
+  }
+  for (int slot = 0; slot < temporary_slots; ++slot) {
+    if (slot_named[slot]) ::unlink(pending_temporary[slot]);
+  }
+  // Die by the same signal.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &default_action, nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
   ::raise(signal);
 }
 
@@ -202,6 +231,43 @@ std::vector<int> ending_signals() {
   return signals;
 }
 
+// Holds back the ending signals on this thread while it lives; one that
+// arrives meanwhile stays pending and acts when the old mask comes back.
+class ending_signals_held {
+ public:
+  ending_signals_held() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : ending_signals()) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+  ~ending_signals_held() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+// Counts a rewrite as under way while it lives, unless a signal is already
+// ending the run. Seen in either order by the handler: it sets `ending`
+// before it reads the count, the rewrite counts itself before it reads
+// `ending`.
+class rewrite_running {
+ public:
+  rewrite_running() {
+    ++rewrites_running;
+    refused_ = ending;
+  }
+  rewrite_running(const rewrite_running&) = delete;
+  rewrite_running& operator=(const rewrite_running&) = delete;
+  ~rewrite_running() { --rewrites_running; }
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_;
+};
+
 }  // namespace
 
 void prepare_signals() {
@@ -210,8 +276,10 @@ void prepare_signals() {
   for (int signal : {SIGPIPE, SIGXFSZ}) ::sigaction(signal, &ignore, nullptr);
   struct sigaction action {};
   action.sa_handler = remove_temporary_and_die;
+  // Not reset on entry: a second signal while the first waits for a
+  // rewrite waits too, on its own thread.
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = 0;
   for (int signal : ending_signals()) {
     struct sigaction old {};
     // A signal the caller ignores (nohup, a background job) stays ignored;
@@ -235,11 +303,10 @@ outcome<output_target> output_target::check(const std::string& path) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return failure{shown + ": is a directory"};
-    // Writable itself (rewritten in place, or anything but a regular file),
-    // or a regular file in a folder we may write (replaced).
-    const bool writable = ::access(target.c_str(), W_OK) == 0 ||
-                          (S_ISREG(st.st_mode) && ::access(directory_of(target).c_str(), W_OK | X_OK) == 0);
-    if (!writable) return fail(shown, "cannot write", errno);
+    // Writable itself, as the shell's redirection requires, though a
+    // regular file is then replaced: a folder we may write does not make
+    // a file we may not write ours to replace.
+    if (::access(target.c_str(), W_OK) != 0) return fail(shown, "cannot write", errno);
   } else if (errno != ENOENT || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0) {
     return fail(shown, "cannot write", errno);  // stat's reason, or else access's
   }
@@ -267,6 +334,7 @@ done output_target::write(const std::function<void(const byte_sink&)>& produce) 
     if (const int closed = fd.close()) return fail(shown, "cannot write", closed);
     return std::monostate{};
   }
+  if (exists && ::access(target.c_str(), W_OK) != 0) return fail(shown, "cannot write", errno);
   // A file that must stay the one file it is.
   if (exists && (st.st_nlink > 1 || ::access(directory_of(target).c_str(), W_OK | X_OK) != 0)) {
     std::string bytes;
@@ -283,9 +351,44 @@ done output_target::write(const std::function<void(const byte_sink&)>& produce) 
   return staged->commit();
 }
 
+namespace {
+
+std::optional<file_identity> identity_of(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return file_identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<file_identity> identify_input(const std::string& path) {
+  struct stat st;
+  if ((path == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st)) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+std::optional<file_identity> output_target::identity() const {
+  struct stat st;
+  const int fd = named_descriptor(path_);
+  if ((fd >= 0 ? ::fstat(fd, &st) : ::stat(path_.c_str(), &st)) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
 namespace detail {
 
+void (*rewrite_step)(int point) = nullptr;
+
 int rewrite_in_place(int fd, std::string_view bytes, bool reserve) {
+  // From the first change to the file to its last (the reservation, the
+  // growth, the bytes, the truncation, the sync), a signal that would end
+  // the run waits, so the file ends whole; it acts once the mask is back.
+  const ending_signals_held held;
+  const rewrite_running running;
+  if (running.refused()) return EINTR;  // a signal is ending the run: the file stays as it was
+  int point = 0;
+  const auto step = [&point] {
+    if (rewrite_step != nullptr) rewrite_step(point++);
+  };
+  step();
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
   const off_t old_size = st.st_size;
@@ -298,6 +401,7 @@ int rewrite_in_place(int fd, std::string_view bytes, bool reserve) {
     do error = ::posix_fallocate(fd, 0, new_size);
     while (error == EINTR);
   }
+  step();
   std::string_view head = bytes;
   if (error == EOPNOTSUPP || error == ENOSYS || new_size == 0) {
     // No way to reserve (some network and copy-on-write file systems): the
@@ -308,6 +412,7 @@ int rewrite_in_place(int fd, std::string_view bytes, bool reserve) {
       error = pwrite_all(fd, bytes.substr(static_cast<std::size_t>(old_size)), old_size);
       head = bytes.substr(0, static_cast<std::size_t>(old_size));
     }
+    step();
   }
   if (error != 0) {
     // A failed reservation may have grown the file; the old bytes are as
@@ -315,9 +420,17 @@ int rewrite_in_place(int fd, std::string_view bytes, bool reserve) {
     if (::fstat(fd, &st) == 0 && st.st_size != old_size) (void)::ftruncate(fd, old_size);
     return error;
   }
-  if (const int failed = pwrite_all(fd, head, 0)) return failed;
+  // In pieces of 256 KiB, which cost nothing a write, so that a test's
+  // points fall between them too.
+  constexpr std::size_t piece = std::size_t{1} << 18;
+  for (std::size_t at = 0; at < head.size(); at += piece) {
+    if (const int failed = pwrite_all(fd, head.substr(at, piece), static_cast<off_t>(at))) return failed;
+    step();
+  }
   if (::ftruncate(fd, new_size) != 0) return errno;
+  step();
   if (::fsync(fd) != 0) return errno;
+  step();
   return 0;
 }
 
@@ -340,9 +453,14 @@ outcome<staged_file> staged_file::create(const std::string& shown, const std::st
     staged.pending_ = true;
   }
   if (staged.file_ == no_file) return fail(shown, "cannot write", EEXIST);
-  if (staged.temporary_.size() < sizeof pending_temporary) {
-    std::memcpy(pending_temporary, staged.temporary_.c_str(), staged.temporary_.size() + 1);
-    has_pending_temporary = 1;
+  if (staged.temporary_.size() < PATH_MAX) {
+    for (int slot = 0; slot < temporary_slots; ++slot) {
+      if (slot_taken[slot].exchange(true)) continue;
+      std::memcpy(pending_temporary[slot], staged.temporary_.c_str(), staged.temporary_.size() + 1);
+      slot_named[slot] = true;
+      staged.slot_ = slot;
+      break;
+    }
   }
   return staged;
 }
@@ -364,7 +482,7 @@ done staged_file::commit() {
   if (int error = file.close()) return fail(shown_, "cannot write", error);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(shown_, "cannot replace", errno);
   pending_ = false;
-  has_pending_temporary = 0;
+  release_slot();
   // The new name must outlive a crash too.
   const int dir = ::open(directory_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -377,8 +495,15 @@ done staged_file::commit() {
 staged_file::~staged_file() {
   if (file_ != no_file) ::close(static_cast<int>(file_));
   if (!pending_) return;
-  has_pending_temporary = 0;
+  release_slot();
   ::unlink(temporary_.c_str());
+}
+
+void staged_file::release_slot() {
+  if (slot_ < 0) return;
+  slot_named[slot_] = false;
+  slot_taken[slot_] = false;
+  slot_ = -1;
 }
 
 }  // namespace detail

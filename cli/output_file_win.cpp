@@ -11,12 +11,17 @@
 namespace tintweave::cli {
 namespace {
 
-// The temporary that Ctrl+C or closing the console must remove.
-wchar_t pending_temporary[MAX_PATH * 4];
-volatile LONG has_pending_temporary = 0;
+// The temporaries that Ctrl+C or closing the console must remove, one slot
+// for each being written at once (a batch writes several).
+constexpr int temporary_slots = 64;
+wchar_t pending_temporary[temporary_slots][MAX_PATH * 4];
+volatile LONG slot_taken[temporary_slots];  // claimed by a staged file
+volatile LONG slot_named[temporary_slots];  // its name is complete
 
 BOOL WINAPI remove_temporary(DWORD) {
-  if (has_pending_temporary) DeleteFileW(pending_temporary);
+  for (int slot = 0; slot < temporary_slots; ++slot) {
+    if (InterlockedCompareExchange(&slot_named[slot], 0, 0) != 0) DeleteFileW(pending_temporary[slot]);
+  }
   return FALSE;  // and let the default handler end the process
 }
 
@@ -118,6 +123,38 @@ done write_device(const std::string& shown, const std::wstring& path,
 
 }  // namespace
 
+namespace {
+
+std::optional<file_identity> identity_of(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return file_identity{info.dwVolumeSerialNumber,
+                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Opened for no access at all, so that nothing is refused by sharing or
+// rights; links followed.
+std::optional<file_identity> identity_at(const std::wstring& path) {
+  handle h{CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  return identity_of(h.h);
+}
+
+}  // namespace
+
+std::optional<file_identity> identify_input(const std::string& path) {
+  if (path == "-") return identity_of(GetStdHandle(STD_INPUT_HANDLE));
+  return identity_at(wide(path));
+}
+
+std::optional<file_identity> output_target::identity() const {
+  if (detail::names_a_device(path_)) return std::nullopt;
+  return identity_at(wide(path_));
+}
+
 void prepare_signals() { SetConsoleCtrlHandler(remove_temporary, TRUE); }
 
 outcome<output_target> output_target::check(const std::string& path) {
@@ -128,6 +165,11 @@ outcome<output_target> output_target::check(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return failure{shown + ": is a directory"};
+  }
+  // A read-only file is refused, as the shell's redirection refuses it,
+  // though the folder would let a temporary be renamed over it.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return fail(shown, "cannot write", ERROR_ACCESS_DENIED);
   }
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD dir = GetFileAttributesW(directory_of(target).c_str());
@@ -188,10 +230,15 @@ outcome<staged_file> staged_file::create(const std::string& shown, const std::st
   if (h == INVALID_HANDLE_VALUE) return fail(shown, "cannot write", ERROR_FILE_EXISTS);
   staged.file_ = reinterpret_cast<std::intptr_t>(h);
   staged.pending_ = true;
-  if (temporary.size() < sizeof pending_temporary / sizeof pending_temporary[0]) {
-    temporary.copy(pending_temporary, temporary.size());
-    pending_temporary[temporary.size()] = L'\0';
-    has_pending_temporary = 1;
+  if (temporary.size() < MAX_PATH * 4) {
+    for (int slot = 0; slot < temporary_slots; ++slot) {
+      if (InterlockedExchange(&slot_taken[slot], 1) != 0) continue;
+      temporary.copy(pending_temporary[slot], temporary.size());
+      pending_temporary[slot][temporary.size()] = L'\0';
+      InterlockedExchange(&slot_named[slot], 1);
+      staged.slot_ = slot;
+      break;
+    }
   }
   return staged;
 }
@@ -212,15 +259,22 @@ done staged_file::commit() {
     return fail(shown_, "cannot replace", GetLastError());
   }
   pending_ = false;
-  has_pending_temporary = 0;
+  release_slot();
   return std::monostate{};
 }
 
 staged_file::~staged_file() {
   if (file_ != no_file) CloseHandle(reinterpret_cast<HANDLE>(file_));
   if (!pending_) return;
-  has_pending_temporary = 0;
+  release_slot();
   DeleteFileW(wide(temporary_).c_str());
+}
+
+void staged_file::release_slot() {
+  if (slot_ < 0) return;
+  InterlockedExchange(&slot_named[slot_], 0);
+  InterlockedExchange(&slot_taken[slot_], 0);
+  slot_ = -1;
 }
 
 }  // namespace detail

@@ -38,4 +38,21 @@ class buffered_console : public console_writer {
   bool show_controls_ = false;
 };
 
+// Keeps what the standard console would write, shown as it would show it
+// (`show_controls`: a terminal's way), in `text`: output held back until
+// its turn to be printed.
+class gathering_console final : public buffered_console {
+ public:
+  explicit gathering_console(bool show_controls) { this->show_controls(show_controls); }
+  ~gathering_console() override = default;
+
+  std::string text;
+
+ protected:
+  std::error_code emit(std::string_view bytes) override {
+    text.append(bytes);
+    return {};
+  }
+};
+
 }  // namespace tintweave::detail

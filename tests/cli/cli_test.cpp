@@ -208,7 +208,7 @@ TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
 TEST_F(cli, help_and_version) {
   const auto help = run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tintweave [options] [FILE]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: tintweave [options] [FILE...]\n", 0), 0u);
   const auto version = run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("tintweave " TINTWEAVE_VERSION_STRING "\nCopyright (c) 2026 The Tintweave authors\n"
@@ -257,8 +257,8 @@ TEST_F(cli, bad_input_gives_one_line_and_status_2) {
 }
 
 TEST_F(cli, usage_errors_give_status_2) {
-  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "a b", "--fragment -o x.rtf",
-                           "--sample x.txt", "--tree -o -", "--preview -t text"}) {
+  for (const char* args : {"--bogus", "-o", "-f", "-f pdf -o x.rtf", "-o out.pdf", "-o x.rtf a b",
+                           "--fragment -o x.rtf", "--sample x.txt", "--tree -o -", "--preview -t text"}) {
     const auto r = run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

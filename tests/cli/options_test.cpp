@@ -8,11 +8,12 @@ using namespace tintweave::cli;
 
 // What a command line should give: the fields that matter, or the error.
 struct expected_options {
-  std::optional<std::string> input = std::nullopt;
+  std::vector<std::string> inputs = {};
   std::optional<std::string> output = std::nullopt;
   output_format format = output_format::none;
   bool quiet = false;
   bool tree = false;
+  unsigned jobs = 0;
 };
 
 struct options_case {
@@ -35,11 +36,12 @@ TEST_P(parse_options_cases, reads_every_spelling_the_same_way) {
     return;
   }
   ASSERT_TRUE(parsed) << parsed.error();
-  EXPECT_EQ(parsed->input, c.expected->input);
+  EXPECT_EQ(parsed->inputs, c.expected->inputs);
   EXPECT_EQ(parsed->output, c.expected->output);
   EXPECT_EQ(parsed->format, c.expected->format);
   EXPECT_EQ(parsed->quiet, c.expected->quiet);
   EXPECT_EQ(parsed->dump_tree, c.expected->tree);
+  EXPECT_EQ(parsed->jobs, c.expected->jobs);
 }
 
 const auto rtf = output_format::rtf;
@@ -48,24 +50,21 @@ const auto html = output_format::html;
 INSTANTIATE_TEST_SUITE_P(
     table, parse_options_cases,
     ::testing::Values(
-        options_case{"long_with_equals", {"--output=out.rtf", "in.txt"}, expected_options{"in.txt", "out.rtf"}},
-        options_case{"long_then_value", {"--output", "out.rtf", "in.txt"}, expected_options{"in.txt", "out.rtf"}},
-        options_case{"short_then_value", {"-o", "out.rtf"}, expected_options{std::nullopt, "out.rtf"}},
-        options_case{"short_attached", {"-oout.rtf"}, expected_options{std::nullopt, "out.rtf"}},
+        options_case{"long_with_equals", {"--output=out.rtf", "in.txt"}, expected_options{{"in.txt"}, "out.rtf"}},
+        options_case{"long_then_value", {"--output", "out.rtf", "in.txt"}, expected_options{{"in.txt"}, "out.rtf"}},
+        options_case{"short_then_value", {"-o", "out.rtf"}, expected_options{{}, "out.rtf"}},
+        options_case{"short_attached", {"-oout.rtf"}, expected_options{{}, "out.rtf"}},
         options_case{
-            "bundled_flag_then_value", {"-qo", "out.rtf", "in.txt"}, expected_options{"in.txt", "out.rtf", {}, true}},
+            "bundled_flag_then_value", {"-qo", "out.rtf", "in.txt"}, expected_options{{"in.txt"}, "out.rtf", {}, true}},
+        options_case{"bundled_with_attached_value", {"-qoout.html"}, expected_options{{}, "out.html", {}, true}},
+        options_case{"value_may_start_with_a_dash", {"-o", "-q.rtf"}, expected_options{{}, "-q.rtf"}},
+        options_case{"dash_is_standard_input", {"-q", "-"}, expected_options{{"-"}, std::nullopt, {}, true}},
+        options_case{"double_dash_ends_options", {"--", "-q"}, expected_options{{"-q"}}},
+        options_case{"options_after_the_file", {"in.txt", "--tree"}, expected_options{{"in.txt"}, {}, {}, false, true}},
         options_case{
-            "bundled_with_attached_value", {"-qoout.html"}, expected_options{std::nullopt, "out.html", {}, true}},
-        options_case{"value_may_start_with_a_dash", {"-o", "-q.rtf"}, expected_options{std::nullopt, "-q.rtf"}},
-        options_case{"dash_is_standard_input", {"-q", "-"}, expected_options{"-", std::nullopt, {}, true}},
-        options_case{"double_dash_ends_options", {"--", "-q"}, expected_options{"-q"}},
-        options_case{"options_after_the_file", {"in.txt", "--tree"}, expected_options{"in.txt", {}, {}, false, true}},
-        options_case{"format_in_every_spelling",
-                     {"-fhtml", "--format=rtf", "-o", "x.txt"},
-                     expected_options{std::nullopt, "x.txt", rtf}},
-        options_case{"standard_output_is_rtf_by_default", {"-o", "-"}, expected_options{std::nullopt, "-"}},
-        options_case{
-            "standard_output_takes_a_format", {"-o-", "-f", "html"}, expected_options{std::nullopt, "-", html}},
+            "format_in_every_spelling", {"-fhtml", "--format=rtf", "-o", "x.txt"}, expected_options{{}, "x.txt", rtf}},
+        options_case{"standard_output_is_rtf_by_default", {"-o", "-"}, expected_options{{}, "-"}},
+        options_case{"standard_output_takes_a_format", {"-o-", "-f", "html"}, expected_options{{}, "-", html}},
         options_case{
             "empty_long_value", {"-q", "--output=", "notes.txt"}, std::nullopt, "option '--output' has an empty value"},
         options_case{"empty_separate_value", {"-o", "", "notes.txt"}, std::nullopt, "option '-o' has an empty value"},
@@ -76,19 +75,54 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"flag_with_a_value", {"--quiet=yes"}, std::nullopt, "option '--quiet' takes no value"},
         options_case{"unknown_long", {"--bogus"}, std::nullopt, "unknown option '--bogus'"},
         options_case{"unknown_in_a_bundle", {"-qx"}, std::nullopt, "unknown option '-x'"},
-        options_case{"two_files", {"a", "b"}, std::nullopt, "more than one input file: 'a' and 'b'"},
+        options_case{"several_files", {"a", "-q", "b", "--", "-c"}, expected_options{{"a", "b", "-c"}, {}, {}, true}},
+        options_case{"several_files_into_a_folder",
+                     {"-O", "out", "-f", "html", "a", "b"},
+                     expected_options{{"a", "b"}, std::nullopt, html}},
+        options_case{"several_files_and_one_output",
+                     {"-o", "x.rtf", "a", "b"},
+                     std::nullopt,
+                     "-o writes one document: with several FILEs, write each with -O DIR"},
+        options_case{"several_files_on_standard_output",
+                     {"-f", "rtf", "a", "b"},
+                     std::nullopt,
+                     "several documents cannot share standard output: write each with -O DIR"},
+        options_case{"several_files_on_the_clipboard",
+                     {"--copy", "a", "b"},
+                     std::nullopt,
+                     "--copy puts one document on the clipboard: give it one FILE"},
+        options_case{"output_and_output_dir",
+                     {"-o", "x.rtf", "-O", "out", "a"},
+                     std::nullopt,
+                     "-o and -O: write the document to one file, or each of several into a folder"},
+        options_case{"standard_input_under_output_dir",
+                     {"-O", "out", "a", "-"},
+                     std::nullopt,
+                     "standard input has no name to write under -O: give its markup a file's name"},
+        options_case{"standard_input_as_list_and_markup",
+                     {"--files-from", "-", "-"},
+                     std::nullopt,
+                     "standard input holds the names of --files-from -, so it cannot be markup too"},
+        options_case{
+            "null_without_a_list", {"-0", "a"}, std::nullopt, "-0 reads the names of --files-from: give it one"},
+        options_case{"jobs_in_every_spelling",
+                     {"-j3", "--jobs=12", "-j", "2", "a"},
+                     expected_options{{"a"}, {}, {}, false, false, 2}},
+        options_case{"jobs_must_be_a_count",
+                     {"-j", "0", "a"},
+                     std::nullopt,
+                     "option '-j' takes a number from 1 to 9999, not '0'"},
         options_case{"unknown_format",
                      {"-f", "pdf", "-o", "x.rtf"},
                      std::nullopt,
                      "unknown format 'pdf': use rtf, html, text, ansi or json"},
-        options_case{
-            "format_without_output_means_standard_output", {"-f", "rtf"}, expected_options{std::nullopt, "-", rtf}},
+        options_case{"format_without_output_means_standard_output", {"-f", "rtf"}, expected_options{{}, "-", rtf}},
         options_case{"to_is_format_and_names_take_any_case",
                      {"-t", "HTML", "--to=Json", "-tRtf"},
-                     expected_options{std::nullopt, "-", rtf}},
+                     expected_options{{}, "-", rtf}},
         options_case{"upper_case_format_with_a_file",
                      {"--format=TEXT", "-o", "x.rtf"},
-                     expected_options{std::nullopt, "x.rtf", output_format::text}},
+                     expected_options{{}, "x.rtf", output_format::text}},
         options_case{"unknown_format_through_to",
                      {"--to", "docx"},
                      std::nullopt,
@@ -109,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-o", "out.pdf"},
                      std::nullopt,
                      "cannot tell the format of 'out.pdf' from its extension: use --format"},
-        options_case{
-            "fragment_with_html_output", {"--fragment", "-o", "x.htm"}, expected_options{std::nullopt, "x.htm"}},
+        options_case{"fragment_with_html_output", {"--fragment", "-o", "x.htm"}, expected_options{{}, "x.htm"}},
         options_case{"fragment_without_html_output",
                      {"--fragment", "-o", "x.rtf"},
                      std::nullopt,

@@ -235,6 +235,42 @@ TEST_F(output_file, a_writable_file_in_a_locked_folder_is_written_in_place) {
   ::chmod((dir / "locked").c_str(), 0755);
 }
 
+// A file the user may not write is refused as the shell's redirection
+// refuses it, though the folder would let a temporary replace it: another
+// user's and the user's own read-only file alike, each kept as it was.
+TEST_F(output_file, a_file_the_user_may_not_write_is_refused_in_a_writable_folder) {
+  fs::create_directory(dir / "open");
+  ::chmod((dir / "open").c_str(), 0777);
+  const fs::path theirs = file("open/theirs.rtf", "theirs");
+  const fs::path own = file("open/own.rtf", "own");
+  if (::geteuid() == 0) ::chown(own.c_str(), nobody, nobody);  // theirs stays root's
+  ::chmod(theirs.c_str(), 0444);
+  ::chmod(own.c_str(), 0444);
+  struct stat before;
+  ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
+  const int status = as_unprivileged([&] {
+    int failed = 0;
+    if (write(theirs, "new") != theirs.string() + ": cannot write: Permission denied") failed |= 1;
+    if (write(own, "new") != own.string() + ": cannot write: Permission denied") failed |= 2;
+    // Past the check too, as a file made read-only between the two would be.
+    auto checked = output_target::check((dir / "open/late.rtf").string());
+    if (!checked) return 8;
+    file("open/late.rtf", "late");
+    ::chmod((dir / "open/late.rtf").c_str(), 0444);
+    if (checked->write([](const byte_sink& sink) { sink("new"); })) failed |= 4;
+    return failed;
+  });
+  EXPECT_EQ(status, 0) << "1: another user's read-only file, 2: one's own, 4: after the check; not refused";
+  EXPECT_EQ(read_file(theirs), "theirs");
+  EXPECT_EQ(read_file(own), "own");
+  EXPECT_EQ(read_file(dir / "open/late.rtf"), "late");
+  struct stat after;
+  ASSERT_EQ(::stat(theirs.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
 // Every signal that would end the run while the temporary is being written
 // removes it first; the target keeps what it held.
 TEST_F(output_file, ending_signals_remove_the_temporary) {
@@ -258,6 +294,73 @@ TEST_F(output_file, ending_signals_remove_the_temporary) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
     EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(leftovers({"out.rtf"}), std::vector<std::string>{}) << "signal " << signal;
+  }
+}
+
+// The signal and the point of rewrite_in_place at which a child sends it.
+int signal_to_send = 0;
+int point_to_send_at = 0;
+void send_at_point(int point) {
+  if (point == point_to_send_at) ::raise(signal_to_send);
+}
+
+// An in-place rewrite that an ending signal meets at any point between its
+// steps still ends whole: the signal ends the run once the file holds the
+// new bytes (under both names), or, sent before the rewrite began, the file
+// keeps the old. Shrinking and growing, with the space reserved and with the
+// growth written first, over several pieces.
+TEST_F(output_file, an_in_place_rewrite_met_by_an_ending_signal_ends_whole) {
+  const auto pattern = [](std::size_t size, char first) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + i % 23);
+    return bytes;
+  };
+  struct shape {
+    std::size_t old_size, new_size;
+    bool reserve;
+  };
+  const std::size_t piece = std::size_t{1} << 18;  // rewrite_in_place's
+  for (const shape& c : {shape{5 * piece / 2, 3 * piece / 2, true}, shape{5 * piece / 2, 3 * piece / 2, false},
+                         shape{3 * piece / 2, 5 * piece / 2, true}, shape{3 * piece / 2, 5 * piece / 2, false}}) {
+    const std::string old_bytes = pattern(c.old_size, 'a');
+    const std::string new_bytes = pattern(c.new_size, 'A');
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN + 1}) {
+      int points = 0;
+      for (int point = 0;; ++point) {
+        const std::string where = "signal " + std::to_string(signal) + " at point " + std::to_string(point) + ", " +
+                                  std::to_string(c.old_size) + " -> " + std::to_string(c.new_size) +
+                                  (c.reserve ? " reserved" : " growth first");
+        const fs::path a = file("a.rtf", old_bytes);
+        fs::create_hard_link(a, dir / "b.rtf");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          const rlimit no_core{0, 0};
+          ::setrlimit(RLIMIT_CORE, &no_core);
+          prepare_signals();
+          signal_to_send = signal;
+          point_to_send_at = point;
+          detail::rewrite_step = send_at_point;
+          const int fd = ::open(a.c_str(), O_WRONLY);
+          const int error = detail::rewrite_in_place(fd, new_bytes, c.reserve);
+          ::_exit(error == 0 ? 3 : 4);  // 3: no such point, the rewrite ran through
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const std::string after = read_file(a);
+        const bool ran_through = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+        if (!ran_through) {
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << where << ", status " << status;
+          EXPECT_TRUE(after == old_bytes || after == new_bytes)
+              << where << ": mixed, " << after.size() << " bytes starting " << after.substr(0, 8);
+          EXPECT_TRUE(read_file(dir / "b.rtf") == after) << where;
+        }
+        fs::remove(a);
+        fs::remove(dir / "b.rtf");
+        if (ran_through) break;
+        ++points;
+      }
+      EXPECT_GE(points, 5) << "signal " << signal << ": the rewrite offered too few points";
+    }
   }
 }
 

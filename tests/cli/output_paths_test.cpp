@@ -65,13 +65,16 @@ TEST_F(output_paths, a_stream_that_cannot_take_the_bytes_is_one_line) {
   }
 }
 
-// The input redirected from the file that -o names is read whole first and
-// the file replaced as usual: standard input is no stream to write.
-TEST_F(output_paths, the_file_on_standard_input_is_replaced_as_usual) {
+// The input redirected from the file that -o names would be lost to its
+// rendering: refused, as -o naming the input file is, and kept.
+TEST_F(output_paths, the_file_on_standard_input_is_not_replaced) {
   file("notes.txt", "<b>x</b>");
   const auto r = run("-q -f text -o notes.txt -", "notes.txt");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "notes.txt"), "x");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(
+      r.err,
+      "tintweave: the output file 'notes.txt' is the input file (standard input): write the document elsewhere\n");
+  EXPECT_EQ(read_file(dir / "notes.txt"), "<b>x</b>");
 }
 
 // A file size limit (ulimit -f) makes the write fail with a line and a
