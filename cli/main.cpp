@@ -536,8 +536,9 @@ void keep_large_blocks_apart() {
 #endif
 }
 
-// What cannot be foreseen (memory exhausted on any thread, no thread for the
-// parser) ends the run with one line, like any other failure, not an abort.
+// What cannot be foreseen (memory exhausted on any thread, a batch's worker
+// that cannot start) ends the run with one line, like any other failure,
+// not an abort.
 int run_guarded(const std::vector<std::string>& args) {
   try {
     keep_large_blocks_apart();
