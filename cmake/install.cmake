@@ -81,8 +81,8 @@ else()
   # `man tw_convert_utf8` and the like: links to the page that documents them.
   set(man_links)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man3)
-  foreach(function tw_convert_utf8 tw_convert_utf16 tw_render_utf8 tw_render_utf16 tw_free tw_version
-                   tw_status_message)
+  foreach(function tw_convert_utf8 tw_convert_utf16 tw_render_utf8 tw_render_utf16 tw_free tw_code_points
+                   tw_version tw_status_message)
     file(CREATE_LINK tintweave.3.gz ${PROJECT_BINARY_DIR}/man3/${function}.3.gz SYMBOLIC)
     list(APPEND man_links ${PROJECT_BINARY_DIR}/man3/${function}.3.gz)
   endforeach()
