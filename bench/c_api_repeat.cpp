@@ -1,15 +1,17 @@
-// Converts the mixed corpus of about BYTES bytes COUNT times to RTF without a
-// report, for counting a conversion's instructions under callgrind, where
+// Converts the mixed corpus of about BYTES bytes (or the markup of FILE)
+// COUNT times to RTF without a report, for counting a conversion's instructions under callgrind, where
 // c_api_bench's timed loop does not fit: a run with COUNT 0 counts the rest
 // of the process, and the difference over COUNT is one conversion's. By
 // default through tw_convert_utf8; with `utf16`, through tw_convert with the
 // markup in UTF-16, as the Python package calls it (bench/python_repeat.py
 // counts the same conversions made from Python).
 //
-//   c_api_repeat BYTES COUNT [utf16]
+//   c_api_repeat BYTES|FILE COUNT [utf16]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench/corpus.hpp"
@@ -45,11 +47,13 @@ bool convert_utf16(const tintweave::wide_string& text, std::size_t& written) {
 int main(int argc, char** argv) {
   const bool utf16 = argc == 4 && std::strcmp(argv[3], "utf16") == 0;
   if (argc != 3 && !utf16) {
-    std::fputs("usage: c_api_repeat BYTES COUNT [utf16]\n", stderr);
+    std::fputs("usage: c_api_repeat BYTES|FILE COUNT [utf16]\n", stderr);
     return 2;
   }
+  std::ifstream file(argv[1], std::ios::binary);
   const std::string text =
-      tintweave::bench::make_corpus(tintweave::bench::corpus_kind::mixed, std::strtoul(argv[1], nullptr, 10));
+      file ? std::string(std::istreambuf_iterator<char>(file), {})
+           : tintweave::bench::make_corpus(tintweave::bench::corpus_kind::mixed, std::strtoul(argv[1], nullptr, 10));
   const tintweave::wide_string wide = utf16 ? tintweave::from_utf8(text) : tintweave::wide_string();
   const long count = std::strtol(argv[2], nullptr, 10);
   std::size_t written = 0;

@@ -170,6 +170,26 @@ def test_places_come_from_the_library_for_str_and_bytes_alike():
             assert d.position.utf8 == len(markup[: d.position.index].encode("utf-8"))
 
 
+@pytest.mark.parametrize("markup", ["日本<b>x</b>\r\n<i>y", "😀<b>x", "ab", "\ufeff赤<u>", "a\ud800<b>b"])
+def test_the_shortcuts_to_places_and_outcomes_agree_with_their_plain_forms(markup):
+    # String indices said without the library (no pair in the markup, or the
+    # end) are the library's; outcomes made without their constructor are equal.
+    data = markup.encode("utf-16-le", "surrogatepass")
+    offsets = list(range(len(data) // 2 + 1))
+    library = list(tintweave._places(data, len(data) // 2, 1, offsets)[0])
+    assert list(tintweave._indices(markup, data, len(data) // 2, 1, offsets)) == library
+    assert list(tintweave._indices(markup, data, len(data) // 2, 1, [len(data) // 2])) == library[-1:]
+    for lint in (False, True):
+        c = tintweave.convert_with_outcome(markup, "text", lint=lint)
+        assert c.outcome.stop == library[c.outcome.stop_utf16]
+        plain = tintweave.Outcome(c.outcome.stop, c.outcome.stop_utf8, c.outcome.stop_utf16, c.outcome.hit,
+                                  c.outcome.full)
+        assert (c.outcome, repr(c.outcome), hash(c.outcome)) == (plain, repr(plain), hash(plain))
+        assert c == tintweave.Conversion(c.output, plain, c.diagnostics)
+        with pytest.raises(AttributeError):
+            c.outcome.stop = 0  # still frozen
+
+
 def test_the_readme_runs_as_written():
     failures, tried = doctest.testfile(os.path.join(HERE, "README.md"), module_relative=False)
     assert tried > 5 and failures == 0

@@ -129,17 +129,29 @@ def library_version() -> str:
     return lib.tw_version().decode("ascii")
 
 
-def _places(data: bytes, count: int, encoding: int, utf16_offsets: Sequence[int]):
-    """Code points and UTF-8 bytes at UTF-16 offsets into the markup as the
-    library read it, counted by the library in one walk."""
+def _places(data: bytes, count: int, encoding: int, utf16_offsets: Sequence[int], utf8: bool = False):
+    """Code points (and UTF-8 bytes, when asked) at UTF-16 offsets into the
+    markup as the library read it, counted by the library in one walk."""
     n = len(utf16_offsets)
-    offsets = (ctypes.c_size_t * n)(*utf16_offsets)
-    indices = (ctypes.c_size_t * n)()
-    utf8 = (ctypes.c_size_t * n)()
-    status = lib.tw_code_points(data, count, encoding, offsets, n, indices, utf8)
+    array = ctypes.c_size_t * n
+    indices = array()
+    bytes_ = array() if utf8 else None
+    status = lib.tw_code_points(data, count, encoding, array(*utf16_offsets), n, indices, bytes_)
     if status != _library.OK:
         raise TintweaveError(status, lib.tw_status_message(status).decode("ascii", "replace"))
-    return indices, utf8
+    return indices, bytes_
+
+
+def _indices(markup: Markup, data: bytes, count: int, encoding: int, wanted: List[int]) -> Sequence[int]:
+    """String indices at UTF-16 offsets into a markup: the library's, but
+    where a str's own length says them (the common call: matched in full,
+    no diagnostic, the one offset the end)."""
+    if encoding == _library.ENCODING_UTF16:
+        if count == len(markup):  # no character beyond U+FFFF, so no pair: offsets are indices
+            return wanted
+        if len(wanted) == 1 and wanted[0] == count:
+            return (len(markup),)
+    return _places(data, count, encoding, wanted)[0]
 
 
 def _offsets_of(d, into: List[int]) -> None:
@@ -154,7 +166,7 @@ def _diagnostic(d, places, at: List[int]) -> Diagnostic:
     i = at[0]
     at[0] += 1
     p = d.position
-    position = Position(places[0][i], p.utf8_offset, p.utf16_offset, p.line, p.column)
+    position = Position(places[i], p.utf8_offset, p.utf16_offset, p.line, p.column)
     notes = tuple(_diagnostic(d.notes[k].contents, places, at) for k in range(d.note_count))
     return Diagnostic(_library.SEVERITIES.get(d.severity, "note"), d.message.decode("utf-8", "replace"), position, notes)
 
@@ -200,8 +212,7 @@ def convert_with_outcome(
     or a title or name holding NUL (a lone surrogate in them is U+FFFD, as
     in the markup).
     """
-    request = _Request(format, title, name, fragment, line_end, keep_bom, lint)
-    return request.convert(markup, report)
+    return _request(format, title, name, fragment, line_end, keep_bom, lint).convert(markup, report)
 
 
 def _c_string(value: Optional[str], what: str) -> Optional[bytes]:
@@ -220,6 +231,35 @@ def _c_string(value: Optional[str], what: str) -> Optional[bytes]:
         return value.encode(_UTF16, "surrogatepass").decode(_UTF16, "replace").encode("utf-8")
 
 
+_RESULT = ctypes.POINTER(_library.Result)
+
+
+def _made(cls, fields):
+    """An instance of a frozen dataclass with these fields, as its
+    constructor makes it but without its object.__setattr__ for each
+    field: 1.0 against 2.7 microseconds for an Outcome, a tenth of a small
+    document's whole call (tests hold the two equal)."""
+    made = object.__new__(cls)
+    object.__setattr__(made, "__dict__", fields)
+    return made
+_requests = {}
+
+
+def _request(*arguments) -> "_Request":
+    """The request for these options, made once: most callers convert many
+    documents alike."""
+    try:
+        request = _requests.get(arguments)
+    except TypeError:  # an option of a type no request takes: _Request says which
+        return _Request(*arguments)
+    if request is None:
+        request = _Request(*arguments)
+        if len(_requests) >= 64:
+            _requests.clear()
+        _requests[arguments] = request
+    return request
+
+
 def _markup_data(markup: Markup):
     """The markup as the library takes it: (data, count, encoding)."""
     if isinstance(markup, str):
@@ -232,9 +272,8 @@ def _markup_data(markup: Markup):
 
 
 class _Request:
-    """The options of a conversion, checked and laid out once for the library
-    (the one structure for each encoding is only read by it, so threads share
-    it)."""
+    """The options of a conversion, checked and laid out once for the library.
+    The structures are only read by it, so threads share them."""
 
     def __init__(self, format, title=None, name=None, fragment=False, line_end=None, keep_bom=False, lint=False):
         number = _format_number(format, fragment)
@@ -249,14 +288,15 @@ class _Request:
             )
             for encoding in (_library.ENCODING_UTF8, _library.ENCODING_UTF16)
         ]
+        self.references = [ctypes.byref(options) for options in self.options]
 
     def convert(self, markup: Markup, report=None, outcome=True) -> Union[Conversion, str]:
         """The Conversion, or the output alone when `outcome` is false."""
         data, count, encoding = _markup_data(markup)
-        options = self.options[encoding]
+        options = self.references[encoding]
         failure = []
         if report is not None:
-            options = _library.Options.from_buffer_copy(options)
+            options = _library.Options.from_buffer_copy(self.options[encoding])
             decoder = codecs.getincrementaldecoder("utf-8")("replace")
 
             def write(_context, piece, size):
@@ -271,9 +311,10 @@ class _Request:
 
             # Kept referenced for the call's length: ctypes frees a callback with its last reference.
             options.report = _library.REPORT_FN(write)
+            options = ctypes.byref(options)
 
-        result = ctypes.POINTER(_library.Result)()
-        status = lib.tw_convert(data, count, ctypes.byref(options), ctypes.byref(result))
+        result = _RESULT()
+        status = lib.tw_convert(data, count, options, ctypes.byref(result))
         try:
             if failure:
                 raise failure[0]
@@ -289,15 +330,27 @@ class _Request:
             output = ctypes.string_at(r.output, r.output_size).decode("utf-8")
             if not outcome:
                 return output
-            wanted = [r.stop.utf16_offset]
-            found = [r.diagnostics[i].contents for i in range(r.diagnostic_count)]
-            for d in found:
-                _offsets_of(d, wanted)
-            places = _places(data, count, encoding, wanted)
-            at = [1]
-            diagnostics = tuple(_diagnostic(d, places, at) for d in found)
-            outcome = Outcome(places[0][0], r.stop.utf8_offset, r.stop.utf16_offset, bool(r.hit), bool(r.full))
-            return Conversion(output, outcome, diagnostics)
+            stop = r.stop
+            stop_utf16 = stop.utf16_offset
+            diagnostics = ()
+            if r.diagnostic_count:
+                found = [r.diagnostics[i].contents for i in range(r.diagnostic_count)]
+                wanted = [stop_utf16]
+                for d in found:
+                    _offsets_of(d, wanted)
+                places = _indices(markup, data, count, encoding, wanted)
+                at = [1]
+                diagnostics = tuple(_diagnostic(d, places, at) for d in found)
+                index = places[0]
+            elif encoding == _library.ENCODING_UTF16 and (stop_utf16 == count or count == len(markup)):
+                index = len(markup) if stop_utf16 == count else stop_utf16  # as _indices says it, without a list
+            else:
+                index = _places(data, count, encoding, [stop_utf16])[0][0]
+            outcome = _made(Outcome, {
+                "stop": index, "stop_utf8": stop.utf8_offset, "stop_utf16": stop_utf16,
+                "hit": r.hit != 0, "full": r.full != 0,
+            })
+            return _made(Conversion, {"output": output, "outcome": outcome, "diagnostics": diagnostics})
         finally:
             lib.tw_result_free(result)
 
@@ -316,8 +369,7 @@ def convert(
 ) -> str:
     """Converts markup to `format` and returns the document; the options are
     convert_with_outcome's."""
-    request = _Request(format, title, name, fragment, line_end, keep_bom, lint)
-    return request.convert(markup, report, outcome=False)
+    return _request(format, title, name, fragment, line_end, keep_bom, lint).convert(markup, report, False)
 
 
 def runs(markup: Markup, **options) -> List[Run]:
@@ -329,7 +381,7 @@ def runs(markup: Markup, **options) -> List[Run]:
     for run in table["runs"]:
         source = run["source"]
         wanted += (source["offset"], source["offset"] + source["length"])
-    indices, utf8 = _places(data, count, encoding, wanted)
+    indices, utf8 = _places(data, count, encoding, wanted, utf8=True)
     return [
         Run(run["text"], run["bold"], run["italic"], run["underline"], run["strike"], run["color"],
             indices[2 * i], indices[2 * i + 1], utf8[2 * i], utf8[2 * i + 1])
