@@ -81,7 +81,7 @@ def main(argv=None):
         bag = dask.bag.from_sequence(paths, partition_size=PARTITION)
         work = bag.map_partitions(convert_partition, args.output, args.format)
         if args.scheduler:
-            with Client(args.scheduler) as client:
+            with Client(args.scheduler):
                 failed = work.compute()
         else:
             with LocalCluster(n_workers=args.workers, threads_per_worker=1, host="127.0.0.1",
