@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,16 +127,20 @@ struct input_text {
   std::size_t skipped_bytes = 0;
 };
 
-// UTF-8 bytes of the first `units` UTF-16 units of `text`, for offsets given
-// in increasing order: pairs count 4, lone surrogates 3 (U+FFFD).
-class utf8_cursor {
+// Code points and UTF-8 bytes of the first `units` UTF-16 units of `text`,
+// for offsets given in increasing order: a pair is one code point of 4
+// bytes, a lone surrogate one of 3 (U+FFFD). `Unit` is char16_t, or the
+// caller's uint16_t read where it lies.
+template <class Unit>
+class place_cursor {
  public:
-  explicit utf8_cursor(wide_view text) : text_(text) {}
-  std::size_t bytes_before(std::size_t units) {
+  explicit place_cursor(std::span<const Unit> text) : text_(text) {}
+  void advance_to(std::size_t units) {
     while (at_ < units && at_ < text_.size()) {
-      const char16_t c = text_[at_];
+      const auto c = static_cast<char16_t>(text_[at_]);
+      ++code_points_;
       if (diagnose::is_high_surrogate(c) && at_ + 1 < text_.size() && diagnose::is_low_surrogate(text_[at_ + 1])) {
-        // A pair split by the offset cannot occur: no place lies inside one.
+        // An offset inside a pair counts the whole pair.
         bytes_ += 4;
         at_ += 2;
         continue;
@@ -143,13 +148,15 @@ class utf8_cursor {
       bytes_ += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
       ++at_;
     }
-    return bytes_;
   }
+  std::size_t bytes() const { return bytes_; }
+  std::size_t code_points() const { return code_points_; }
 
  private:
-  wide_view text_;
+  std::span<const Unit> text_;
   std::size_t at_ = 0;
   std::size_t bytes_ = 0;
+  std::size_t code_points_ = 0;
 };
 
 // Fills the UTF-8 offsets of `places` (UTF-16 offsets and locations set,
@@ -157,9 +164,10 @@ class utf8_cursor {
 void complete_positions(const input_text& in, std::vector<tw_position*>& places) {
   std::stable_sort(places.begin(), places.end(),
                    [](const tw_position* a, const tw_position* b) { return a->utf16_offset < b->utf16_offset; });
-  utf8_cursor cursor(in.markup);
+  place_cursor<char16_t> cursor(in.markup);
   for (tw_position* p : places) {
-    p->utf8_offset = cursor.bytes_before(p->utf16_offset) + in.skipped_bytes;
+    cursor.advance_to(p->utf16_offset);
+    p->utf8_offset = cursor.bytes() + in.skipped_bytes;
     p->utf16_offset += in.skipped_units;
   }
 }
@@ -288,6 +296,25 @@ tw_status read_markup(const tw_options& o, const void* markup, std::size_t size,
   return TW_OK;
 }
 
+// Code points and UTF-8 bytes at each of `count` UTF-16 offsets into `text`.
+template <class Unit>
+void place_all(std::span<const Unit> text, const std::size_t* utf16_offsets, std::size_t count,
+               std::size_t* code_points, std::size_t* utf8_offsets) {
+  // One walk in increasing order; callers' offsets mostly come so already.
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  if (!std::is_sorted(utf16_offsets, utf16_offsets + count)) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return utf16_offsets[a] < utf16_offsets[b]; });
+  }
+  place_cursor<Unit> cursor(text);
+  for (const std::size_t i : order) {
+    cursor.advance_to(utf16_offsets[i]);
+    if (code_points) code_points[i] = cursor.code_points();
+    if (utf8_offsets) utf8_offsets[i] = cursor.bytes();
+  }
+}
+
 }  // namespace
 }  // namespace tintweave::api
 
@@ -317,3 +344,21 @@ tw_status tw_convert(const void* markup, size_t size, const tw_options* options,
 void tw_result_free(tw_result* result) { delete static_cast<result_object*>(result); }
 
 }  // extern "C"
+
+extern "C" tw_status tw_code_points(const void* markup, size_t size, tw_encoding encoding, const size_t* utf16_offsets,
+                                    size_t count, size_t* code_points, size_t* utf8_offsets) {
+  if ((markup == nullptr && size != 0) || (utf16_offsets == nullptr && count != 0)) return TW_ERROR_ARGUMENT;
+  if (encoding != TW_ENCODING_UTF8 && encoding != TW_ENCODING_UTF16) return TW_ERROR_ARGUMENT;
+  return guarded([&] {
+    if (encoding == TW_ENCODING_UTF16) {
+      place_all(std::span(static_cast<const std::uint16_t*>(markup), size), utf16_offsets, count, code_points,
+                utf8_offsets);
+      return TW_OK;
+    }
+    tintweave::wide_string text;
+    if (tintweave::decode_utf8(std::string_view(static_cast<const char*>(markup), size), text))
+      return TW_ERROR_ENCODING;
+    place_all(std::span<const char16_t>(text), utf16_offsets, count, code_points, utf8_offsets);
+    return TW_OK;
+  });
+}

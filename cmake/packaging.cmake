@@ -85,4 +85,19 @@ else()
   endif()
 endif()
 
+# The Python package as a wheel with this build's library inside, into
+# python/ (`--target python_wheel`; scripts/package copies it): pip over the
+# package's own backend, which reads the library from TINTWEAVE_LIBRARY.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_program(TINTWEAVE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(TINTWEAVE_PYTHON NAMES python3)
+  add_custom_target(python_wheel
+    COMMAND ${CMAKE_COMMAND} -E env TINTWEAVE_LIBRARY=$<TARGET_FILE:tintweave_shared> PIP_CONFIG_FILE=/dev/null
+            PYTHONDONTWRITEBYTECODE=1 ${TINTWEAVE_PYTHON} -m pip wheel -q --no-index --no-deps
+            --disable-pip-version-check -w ${PROJECT_BINARY_DIR}/python ${PROJECT_SOURCE_DIR}/bindings/python
+    COMMENT "The Python wheel with the library inside, into ${PROJECT_BINARY_DIR}/python"
+    VERBATIM)
+  add_dependencies(python_wheel tintweave_shared)
+endif()
+
 include(CPack)

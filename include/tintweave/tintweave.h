@@ -265,6 +265,19 @@ TW_API tw_status tw_convert(const void* markup, size_t size, const tw_options* o
 /* Releases a result of tw_convert; null is allowed. */
 TW_API void tw_result_free(tw_result* result);
 
+/* Turns places given as UTF-16 offsets from the start of `markup` (those of
+   tw_result, tw_outcome and the run table) into code points and UTF-8 bytes
+   from its start, for languages whose strings count code points (since
+   1.1): a surrogate pair is one code point of 4 bytes, a lone surrogate one
+   of 3 (U+FFFD's). `markup`, `size` and `encoding` are as tw_convert takes
+   them. The `count` offsets may come in any order; one inside a pair counts
+   the pair, one past the end counts to the end. `code_points[i]` and
+   `utf8_offsets[i]` receive the places of `utf16_offsets[i]`; either array
+   may be null. Returns TW_ERROR_ENCODING for UTF-8 markup that is not valid
+   UTF-8, and then writes nothing. */
+TW_API tw_status tw_code_points(const void* markup, size_t size, tw_encoding encoding, const size_t* utf16_offsets,
+                                size_t count, size_t* code_points, size_t* utf8_offsets);
+
 /* The library's version, four numbers with dots between them; a static
    string. Compare it with TINTWEAVE_VERSION_STRING to find which header a
    program was built with. */

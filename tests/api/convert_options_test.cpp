@@ -242,6 +242,51 @@ TEST(tw_convert, places_count_the_callers_bytes_and_utf16_units) {
   EXPECT_EQ(known.result->stop.column, 11u);
 }
 
+TEST(tw_code_points, turns_utf16_offsets_into_code_points_and_utf8_bytes) {
+  // a, CR LF, 日, 😀 (a pair), a lone high surrogate, b: offsets of each
+  // unit boundary, given out of order, and past the end.
+  const std::uint16_t units[] = {'a', '\r', '\n', 0x65E5, 0xD83D, 0xDE00, 0xD800, 'b'};
+  const struct {
+    size_t utf16, code_points, utf8;
+  } cases[] = {
+      {8, 7, 14}, {0, 0, 0}, {3, 3, 3}, {4, 4, 6}, {5, 5, 10}, {6, 5, 10}, {7, 6, 13}, {99, 7, 14}, {1, 1, 1},
+  };
+  std::vector<size_t> offsets, code_points(std::size(cases)), utf8(std::size(cases));
+  for (const auto& c : cases) offsets.push_back(c.utf16);
+  ASSERT_EQ(tw_code_points(units, std::size(units), TW_ENCODING_UTF16, offsets.data(), offsets.size(),
+                           code_points.data(), utf8.data()),
+            TW_OK);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(code_points[i], cases[i].code_points) << cases[i].utf16;
+    EXPECT_EQ(utf8[i], cases[i].utf8) << cases[i].utf16;
+  }
+  // The same markup in UTF-8 (the lone surrogate cannot be: U+FFFD in its
+  // place, as long), one array at a time.
+  const std::string bytes =
+      "a\r\n\xE6\x97\xA5\xF0\x9F\x98\x80\xEF\xBF\xBD"
+      "b";
+  std::vector<size_t> from_bytes(std::size(cases));
+  ASSERT_EQ(tw_code_points(bytes.data(), bytes.size(), TW_ENCODING_UTF8, offsets.data(), offsets.size(),
+                           from_bytes.data(), nullptr),
+            TW_OK);
+  EXPECT_EQ(from_bytes, code_points);
+  ASSERT_EQ(tw_code_points(bytes.data(), bytes.size(), TW_ENCODING_UTF8, offsets.data(), offsets.size(), nullptr,
+                           from_bytes.data()),
+            TW_OK);
+  EXPECT_EQ(from_bytes, utf8);
+
+  // Refusals write nothing.
+  size_t untouched = 42;
+  EXPECT_EQ(tw_code_points("a\xFF", 2, TW_ENCODING_UTF8, offsets.data(), 1, &untouched, nullptr), TW_ERROR_ENCODING);
+  EXPECT_EQ(untouched, 42u);
+  EXPECT_EQ(tw_code_points(nullptr, 1, TW_ENCODING_UTF8, offsets.data(), 1, &untouched, nullptr), TW_ERROR_ARGUMENT);
+  EXPECT_EQ(tw_code_points("a", 1, TW_ENCODING_UTF8, nullptr, 1, &untouched, nullptr), TW_ERROR_ARGUMENT);
+  EXPECT_EQ(tw_code_points("a", 1, static_cast<tw_encoding>(2), offsets.data(), 1, &untouched, nullptr),
+            TW_ERROR_ARGUMENT);
+  EXPECT_EQ(untouched, 42u);
+  EXPECT_EQ(tw_code_points(nullptr, 0, TW_ENCODING_UTF16, nullptr, 0, nullptr, nullptr), TW_OK);
+}
+
 TEST(tw_convert, invalid_utf8_is_one_error_at_its_byte) {
   const converted got = convert("\xE6\x97\xA5\r\nab\xFF", with_format(TW_FORMAT_TEXT));
   ASSERT_EQ(got.status, TW_ERROR_ENCODING);

@@ -142,6 +142,54 @@ def test_options_title_line_ends_and_the_byte_order_mark():
         tintweave.convert("x", "rtf", fragment=True)
 
 
+@pytest.mark.parametrize("title", ["a\ud800b", "\udc00", "a\ud83d\ude00b", "\ud800\ud800", "日本"])
+def test_a_title_and_name_show_lone_surrogates_as_the_markup_does(title):
+    shown = tintweave.convert(title, "text")  # each lone surrogate one U+FFFD; a pair one character
+    assert "<title>%s</title>" % shown in tintweave.convert("x", "html", title=title)
+    assert '"input": "%s"' % shown in tintweave.convert("x", "json", name=title)
+
+
+def test_a_nul_in_a_title_or_name_is_refused_not_cut():
+    for option in ("title", "name"):
+        with pytest.raises(ValueError, match="%s holds a NUL" % option):
+            tintweave.convert("x", "html", **{option: "before\0after"})
+        with pytest.raises(TypeError):
+            tintweave.convert("x", "html", **{option: b"bytes"})
+
+
+def test_places_come_from_the_library_for_str_and_bytes_alike():
+    # Many astral characters and diagnostics far into the markup.
+    markup = ("😀<font color=Red>日</font>\r\n" * 2000) + "<b>x"
+    for given in (markup, markup.encode("utf-8")):
+        c = tintweave.convert_with_outcome(given, "text", lint=True)
+        assert markup[c.outcome.stop:] == "<b>x"
+        assert c.outcome.stop_utf8 == len(markup[: c.outcome.stop].encode("utf-8"))
+        assert len(c.diagnostics) == 2001
+        for d in c.diagnostics + c.diagnostics[-1].notes:
+            assert markup[d.position.index:].startswith(("Red", "<b>x")), d
+            assert d.position.utf8 == len(markup[: d.position.index].encode("utf-8"))
+
+
+@pytest.mark.parametrize("markup", ["日本<b>x</b>\r\n<i>y", "😀<b>x", "ab", "\ufeff赤<u>", "a\ud800<b>b"])
+def test_the_shortcuts_to_places_and_outcomes_agree_with_their_plain_forms(markup):
+    # String indices said without the library (no pair in the markup, or the
+    # end) are the library's; outcomes made without their constructor are equal.
+    data = markup.encode("utf-16-le", "surrogatepass")
+    offsets = list(range(len(data) // 2 + 1))
+    library = list(tintweave._places(data, len(data) // 2, 1, offsets)[0])
+    assert list(tintweave._indices(markup, data, len(data) // 2, 1, offsets)) == library
+    assert list(tintweave._indices(markup, data, len(data) // 2, 1, [len(data) // 2])) == library[-1:]
+    for lint in (False, True):
+        c = tintweave.convert_with_outcome(markup, "text", lint=lint)
+        assert c.outcome.stop == library[c.outcome.stop_utf16]
+        plain = tintweave.Outcome(c.outcome.stop, c.outcome.stop_utf8, c.outcome.stop_utf16, c.outcome.hit,
+                                  c.outcome.full)
+        assert (c.outcome, repr(c.outcome), hash(c.outcome)) == (plain, repr(plain), hash(plain))
+        assert c == tintweave.Conversion(c.output, plain, c.diagnostics)
+        with pytest.raises(AttributeError):
+            c.outcome.stop = 0  # still frozen
+
+
 def test_the_readme_runs_as_written():
     failures, tried = doctest.testfile(os.path.join(HERE, "README.md"), module_relative=False)
     assert tried > 5 and failures == 0
