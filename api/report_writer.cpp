@@ -27,6 +27,7 @@ void report_writer::flush() {
   if (write_) {
     write_(context_, pending_.data(), pending_.size());
   } else if (report_(context_, pending_.data(), pending_.size()) != 0) {
+    stopped_ = true;
     pending_.clear();
     throw stopped_by_caller();
   }

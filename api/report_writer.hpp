@@ -10,7 +10,9 @@ namespace tintweave::api {
 // The report and trace as UTF-8, handed to the caller's callback in pieces of
 // some kilobytes rather than once per call the core makes; dropped, with
 // formatting skipped, when there is no callback. A tw_report_fn's non-zero
-// status stops the conversion (stopped_by_caller).
+// status stops the conversion (stopped_by_caller), and the callback is never
+// called again: what the unwinding still writes (the rest of a batch of
+// report lines, a line buffer's last flush) is dropped.
 class report_writer final : public console_writer {
  public:
   report_writer(tw_write_fn write, void* context) : write_(write), context_(context) {}
@@ -21,7 +23,7 @@ class report_writer final : public console_writer {
   void write_narrow(std::string_view text) override;
   void write_wide(wide_view text) override;
   void flush() override;
-  bool enabled() const override { return write_ != nullptr || report_ != nullptr; }
+  bool enabled() const override { return (write_ != nullptr || report_ != nullptr) && !stopped_; }
   bool wide_is_utf8() const override { return true; }
 
  private:
@@ -31,6 +33,7 @@ class report_writer final : public console_writer {
   tw_report_fn report_ = nullptr;
   void* context_;
   std::string pending_;
+  bool stopped_ = false;
 };
 
 }  // namespace tintweave::api

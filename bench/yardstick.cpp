@@ -110,7 +110,6 @@ std::string yardstick_rtf(wide_view markup) {
     }
   }
 
-  using richtext::detail::is_high_surrogate;
   using richtext::detail::is_japanese;
   using richtext::detail::is_low_surrogate;
   const bool has_japanese = std::any_of(r.text.begin(), r.text.end(), [](char16_t c) { return is_japanese(c); });
@@ -140,11 +139,13 @@ std::string yardstick_rtf(wide_view markup) {
   const auto toggle = [&](std::uint32_t wanted, std::uint32_t bit, const char* on, const char* off) {
     if ((wanted & bit) != (effects & bit)) control(wanted & bit ? on : off);
   };
-  std::size_t at = 0;  // a run may start late: the one before took its leading low surrogate
+  std::size_t at = 0;
   for (std::size_t k = 0; k < r.runs.size(); ++k) {
     const look& f = r.runs[k].format;
-    std::size_t end = k + 1 < r.runs.size() ? r.runs[k + 1].start : r.text.size();
-    if (end < r.text.size() && is_high_surrogate(r.text[end - 1]) && is_low_surrogate(r.text[end])) ++end;
+    const std::size_t start = at;
+    const std::size_t end = k + 1 < r.runs.size() ? r.runs[k + 1].start : r.text.size();
+    // A surrogate half at a run's edge is lone: the run's text alone is read.
+    const std::u16string_view run_text = std::u16string_view(r.text).substr(start, end - start);
     while (at < end) {
       // One stretch of one script, never cutting a surrogate pair.
       const bool piece_japanese = is_japanese(r.text[at]);
@@ -188,7 +189,7 @@ std::string yardstick_rtf(wide_view markup) {
           open_word = false;
         } else {
           constexpr char digits[] = "0123456789abcdef";
-          const auto written = richtext::detail::written_at(std::u16string_view(r.text).substr(0, end), at);
+          const auto written = richtext::detail::written_at(run_text, at - start);
           const char16_t u = written.stand_in != 0 ? written.stand_in : c;
           if (written.stand_in != 0) at += written.units - 1;
           const unsigned char fallback = richtext::detail::rtf_fallback_byte(u, !japanese);

@@ -225,7 +225,18 @@ int convert_one(const options& o, const file_streams& to) {
       produce([&console](std::string_view piece) { console << piece; });
     } else {
       console.flush();  // the file may be standard output itself (/dev/stdout)
-      if (const done written = target->write(produce); !written) {
+      // A fragment has no <head> to name its character set, and a word
+      // processor opening the file would read its UTF-8 as Latin-1: the file
+      // starts with UTF-8's byte order mark, which browsers and word
+      // processors take for UTF-8 before anything else and an HTML5 parser
+      // drops. Standard output, where a fragment goes into a page or onto a
+      // clipboard, gets none.
+      const bool marked = o.fragment && resolve_format(o) == output_format::html;
+      const auto file_bytes = [&](const byte_sink& sink) {
+        if (marked) sink("\xEF\xBB\xBF");
+        produce(sink);
+      };
+      if (const done written = target->write(file_bytes); !written) {
         say_error(to, written.error());
         return exit_failed;
       }

@@ -1,8 +1,10 @@
 #include "diagnose/run_table.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "diagnose/source_location.hpp"
+#include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::diagnose {
@@ -49,8 +51,26 @@ std::string colour_of(colorref c) {
 
 const char* flag(const char_format& f, std::uint32_t effect) { return (f.dwEffects & effect) ? "true" : "false"; }
 
+// Where two insertions of one format part a surrogate pair, the document
+// holds them as one run and every writer writes the character whole: the run
+// table gives it to the insertion of its high half, and takes the low half
+// from the next. Halves in runs of two formats stay apart, each U+FFFD.
+wide_view written_text(const richtext::document& doc, const inserted_run& run) {
+  const wide_view all = doc.text();
+  std::size_t start = run.start;
+  std::size_t end = run.start + run.length;
+  if (run.length == 0) return {};
+  const auto one_run = [&](std::size_t high) {
+    return is_high_surrogate(all[high]) && is_low_surrogate(all[high + 1]) &&
+           richtext::same_format(doc.format_at(high), doc.format_at(high + 1));
+  };
+  if (start > 0 && one_run(start - 1)) ++start;
+  if (end < all.size() && one_run(end - 1)) ++end;
+  return all.substr(start, std::max(start, end) - start);
+}
+
 void append_run(std::string& out, const richtext::document& doc, const inserted_run& run) {
-  wide_string text(doc.text().substr(run.start, run.length));
+  wide_string text(written_text(doc, run));
   for (char16_t& c : text) {
     if (c == u'\r') c = u'\n';  // the document's one line-break unit
   }

@@ -1,7 +1,6 @@
 #include "richtext/ansi_writer.hpp"
 
 #include "richtext/line_breaks.hpp"
-#include "richtext/writer_runs.hpp"
 #include "text/visible_text.hpp"
 
 namespace tintweave::richtext {
@@ -49,7 +48,8 @@ void append_sgr(std::string& out, const terminal_style& s) {
 std::string write_ansi(const document& doc) {
   std::string out;
   terminal_style current = plain_style;
-  for (const format_run& r : detail::character_runs(doc)) {
+  // Run by run, so that a surrogate half at a run's edge is lone, as in every writer.
+  doc.for_each_run([&](const format_run& r) {
     if (const terminal_style wanted = style_of(r.format); wanted != current) {
       append_sgr(out, wanted);
       current = wanted;
@@ -57,7 +57,7 @@ std::string write_ansi(const document& doc) {
     detail::for_each_line(
         doc.text().substr(r.start, r.length), [&](wide_view piece) { append_visible_utf8(out, piece); },
         [&] { out += '\n'; });
-  }
+  });
   out += "\x1b[0m";
   return out;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "richtext/line_breaks.hpp"
-#include "richtext/writer_runs.hpp"
+#include "richtext/scripts.hpp"
 #include "text/surrogates.hpp"
 #include "text/utf.hpp"
 
@@ -120,7 +120,8 @@ constexpr std::string_view content_style =
 constexpr std::string_view block_style = "white-space:pre-wrap";
 constexpr std::string_view page_break = "<br style=\"page-break-before:always\">";
 
-// Writes the character at text[i] (both halves of a pair, within `end`) as
+// Writes the character at text[i] (both halves of a pair, within `end`;
+// `text` starts where its run does, so a half at either edge is lone) as
 // HTML text that is no parse error: escaped where markup would read it,
 // characters that are no text as every writer writes them, VT (which has no
 // place in HTML) as its control picture. Returns the position of its last
@@ -224,16 +225,15 @@ class html_body {
         block_open_(inline_styles ? "<div style=\"" + std::string(block_style) + "\">" : "<div>"),
         japanese_open_(inline_styles ? "<span lang=\"ja\">" : "<span lang=ja>") {}
 
-  // A stretch of one format within one line; `at` is its position in the
+  // A stretch of one format within one line of a run, a view into the
   // document's text. Neighbours that differ only in bold or italic share a
   // span; Japanese stretches, with the spaces between them, are marked as
   // such.
-  void piece(std::size_t at, std::size_t length, const char_format& f) {
+  void piece(wide_view run, const char_format& f) {
     open_span(f);
     for (const effect_tag& t : effect_tags) {
       if (f.dwEffects & t.bit) out_ += t.open;
     }
-    const wide_view run = text_.substr(at, length);
     bool in_japanese = false;
     detail::for_each_script_piece(run, [&](wide_view piece, bool japanese) {
       const bool last = piece.data() + piece.size() == run.data() + run.size();
@@ -244,10 +244,10 @@ class html_body {
         out_ += japanese_open_;
         in_japanese = true;
       }
-      const auto first = static_cast<std::size_t>(piece.data() - text_.data());
+      const auto first = static_cast<std::size_t>(piece.data() - run.data());
       const std::size_t end = first + piece.size();
-      for (std::size_t i = append_plain(out_, text_, first, end); i < end; i = append_plain(out_, text_, i + 1, end)) {
-        i = unit(i, end);
+      for (std::size_t i = append_plain(out_, run, first, end); i < end; i = append_plain(out_, run, i + 1, end)) {
+        i = unit(run, i, end);
       }
     });
     ends_with_break_ = run.back() == u'\v' || run.back() == u'\f';
@@ -302,10 +302,10 @@ class html_body {
     in_span_ = false;
   }
 
-  // Writes the character at text_[i] (both halves of a pair); returns the
+  // Writes the character at run[i] (both halves of a pair); returns the
   // position of its last unit.
-  std::size_t unit(std::size_t i, std::size_t end) {
-    switch (text_[i]) {
+  std::size_t unit(wide_view run, std::size_t i, std::size_t end) {
+    switch (run[i]) {
       case u'\v':
         out_ += "<br>";
         return i;
@@ -313,7 +313,7 @@ class html_body {
         out_ += page_break;
         return i;
     }
-    return append_character(out_, text_, i, end);
+    return append_character(out_, run, i, end);
   }
 
   std::string& out_;
@@ -339,17 +339,18 @@ std::string write_html(const document& doc, const html_options& options) {
   // A head is written as the whole document of its characters would be.
   const std::size_t end = head_length(text, options.length);
   html_body lines(body, text.substr(0, end), names, options.fragment);
-  for (const format_run& r : detail::character_runs(doc)) {
-    if (r.start >= end) break;
+  // Run by run, so that a surrogate half at a run's edge is lone, as in every writer.
+  doc.for_each_run([&](const format_run& r) {
+    if (r.start >= end) return;
     std::size_t at = r.start;
     detail::for_each_line(
         text.substr(r.start, std::min(r.length, end - r.start)),
         [&](wide_view line) {
-          if (!line.empty()) lines.piece(at, line.size(), r.format);
+          if (!line.empty()) lines.piece(line, r.format);
           at += line.size();
         },
         [&] { lines.end_line(at++, r.format); });
-  }
+  });
   lines.finish();
 
   if (options.fragment) {

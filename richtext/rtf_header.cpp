@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "richtext/writer_runs.hpp"
+#include "richtext/scripts.hpp"
 #include "text/utf.hpp"
 
 namespace tintweave::richtext::detail {
@@ -35,7 +35,7 @@ std::vector<wide_string> font_table::keys() const {
 }
 
 rtf_tables::rtf_tables(const document& doc)
-    : runs(character_runs(doc)),
+    : runs(doc.runs()),
       has_japanese(std::any_of(doc.text().begin(), doc.text().end(), is_japanese)),
       fonts(has_japanese),
       styles(doc.format_count()) {

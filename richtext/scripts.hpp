@@ -52,6 +52,9 @@ void for_each_script_piece(wide_view text, OnPiece&& on_piece) {
 // it), a noncharacter (U+FDD0..U+FDEF, U+xxFFFE, U+xxFFFF) or a lone
 // surrogate as U+FFFD. `units` is how many units of the text it takes (2 for
 // a surrogate pair), `stand_in` 0 where they are written as they are.
+// Writers hand it one run's text: a high half that ends a run, or a low one
+// that starts it, is lone, though the neighbouring run would complete the
+// pair, so that no character joins two formats and every writer agrees.
 struct written_character {
   std::size_t units;
   char16_t stand_in;

@@ -67,15 +67,17 @@ document.body.append(out);
 </script>"""
 
 
-def shown(units):
+def shown(units, formats):
     """The document's lines as a reader should show them: (character, unit index).
-    Characters that are no text stand as the writers write them."""
+    Characters that are no text stand as the writers write them; the halves
+    of a pair make a character only within one run (one format)."""
     lines, line = [], []
     i = 0
     while i < len(units):
         u = units[i]
         at = i
-        if 0xD800 <= u <= 0xDBFF and i + 1 < len(units) and 0xDC00 <= units[i + 1] <= 0xDFFF:
+        if (0xD800 <= u <= 0xDBFF and i + 1 < len(units) and 0xDC00 <= units[i + 1] <= 0xDFFF
+                and formats[i] == formats[i + 1]):
             c = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)
             i += 1
         else:
@@ -139,7 +141,7 @@ def check_page(name, page, doc, text, chromium, scratch):
     parser.parse(page)
     problems += ["parse error at %s: %s %s" % (pos, code, data or "") for pos, code, data in parser.errors]
 
-    lines = shown(doc["units"])
+    lines = shown(doc["units"], doc["formats"])
     texts = ["".join(c for c, _ in line) for line in lines]
     if without_css(page) != [collapsed(t) for t in texts]:
         problems.append("without CSS the lines read %r, expected %r" % (without_css(page), texts))

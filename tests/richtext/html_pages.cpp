@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     convert_markup(wide_string(c.markup), doc, quiet);
     save(c.name, doc);
   }
-  // A surrogate pair whose halves differ in format.
+  // A surrogate pair whose halves differ in format: two U+FFFD, each in its run's format.
   document split;
   testing::fill(split, {{u"a\xD83D", testing::rendered()},
                         {u"\xDE00"

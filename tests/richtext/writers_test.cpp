@@ -30,22 +30,33 @@ const writer_case writers[] = {
     {"ansi", [](const document& d) { return write_ansi(d); }, "\xF0\x9F\x98\x80"},
 };
 
-TEST(richtext_writers, keep_a_surrogate_pair_whose_halves_differ_in_format) {
+// A pair whose halves lie in runs of two formats is no character: each half
+// is U+FFFD in its own run's format, whatever the writer; a pair within a
+// run, and halves in runs of one format (one run), stay one character.
+TEST(richtext_writers, write_each_half_of_a_pair_split_across_formats_as_u_fffd_in_its_format) {
   document doc;
   // The low half alone in a run, and the low half followed by more text.
   fill(doc, {{u"a\xD83D", rendered()},
              {u"\xDE00", rendered(cfe_bold)},
              {u"b\xD83D", rendered(cfe_italic, 0x0000FF)},
              {u"\xDE00"
-              u"c",
-              rendered(cfe_underline)}});
+              u"c\xD83D",
+              rendered(cfe_underline)},
+             {u"\xDE00", rendered(cfe_underline)}});
   for (const writer_case& w : writers) {
     const std::string out = w.write(doc);
+    const std::string stand_in = w.name == std::string("rtf") ? "\\u-3\\'3f" : "\xEF\xBF\xBD";
     std::size_t found = 0;
-    for (std::size_t at = out.find(w.emoji); at != std::string::npos; at = out.find(w.emoji, at + 1)) ++found;
-    EXPECT_EQ(found, 2u) << w.name << ":\n" << out;
-    EXPECT_EQ(out.find("\xEF\xBF\xBD"), std::string::npos) << w.name << " wrote U+FFFD";
+    for (std::size_t at = out.find(stand_in); at != std::string::npos; at = out.find(stand_in, at + 1)) ++found;
+    EXPECT_EQ(found, 4u) << w.name << ":\n" << out;
+    const std::size_t emoji = out.find(w.emoji);
+    EXPECT_NE(emoji, std::string::npos) << w.name << ": the pair in one run";
+    EXPECT_EQ(out.find(w.emoji, emoji + 1), std::string::npos) << w.name;
   }
+  // Each stand-in in its own run's format: bold after the first, underlined after the third.
+  EXPECT_NE(write_rtf(doc).find("a\\u-3\\'3f\\b\\u-3\\'3f"), std::string::npos) << write_rtf(doc);
+  EXPECT_NE(write_ansi(doc).find("\x1b[0;1m\xEF\xBF\xBD"), std::string::npos) << write_ansi(doc);
+  EXPECT_NE(write_html(doc).find("<b>\xEF\xBF\xBD</b>"), std::string::npos) << write_html(doc);
 }
 
 // One decision for characters that are no text, whichever format holds

@@ -35,7 +35,8 @@ def cli(markup_bytes, tmp_path, extension, options=()):
     """The command line's document and console for markup on its standard input."""
     out = tmp_path / ("out." + extension)
     run = subprocess.run([PROGRAM, *options, "-", "-o", str(out)], input=markup_bytes, capture_output=True)
-    return run.returncode, out.read_bytes().decode("utf-8") if out.exists() else None, run.stdout.decode("utf-8")
+    # utf-8-sig: a fragment's file starts with the byte order mark, which the str returned has no use for.
+    return run.returncode, out.read_bytes().decode("utf-8-sig") if out.exists() else None, run.stdout.decode("utf-8")
 
 
 @pytest.mark.parametrize("path", corpus(), ids=os.path.basename)
