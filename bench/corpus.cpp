@@ -59,6 +59,12 @@ void add_mixed(std::string& out, lcg& rng, int depth) {
   }
 }
 
+// One or two characters, a third of them Japanese, none of them '<' or '>'.
+void add_short_run(std::string& out, lcg& rng) {
+  constexpr std::array<std::string_view, 6> characters{"x", "y", "z", "\xE8\xB5\xA4", "a", "\xE6\x97\xA5"};
+  for (std::uint32_t i = 0, n = 1 + rng.next(2); i < n; ++i) out += characters[rng.next(characters.size())];
+}
+
 }  // namespace
 
 std::string make_corpus(corpus_kind kind, std::size_t bytes) {
@@ -86,6 +92,17 @@ std::string make_corpus(corpus_kind kind, std::size_t bytes) {
           add_words(out, rng, 1, i > 0);
         }
         break;
+      case corpus_kind::dense:
+        // Short tags, so that there is an element every five bytes or so.
+        for (int i = 0; i < 1000; ++i) {
+          out += elements[2 + static_cast<std::size_t>(i) % 4].open;
+          add_short_run(out, rng);
+        }
+        for (int i = 999; i >= 0; --i) {
+          out += elements[2 + static_cast<std::size_t>(i) % 4].close;
+          add_short_run(out, rng);
+        }
+        break;
     }
   }
   return out;
@@ -95,6 +112,7 @@ bool corpus_kind_named(std::string_view name, corpus_kind& kind) {
   if (name == "mixed") return kind = corpus_kind::mixed, true;
   if (name == "flat") return kind = corpus_kind::flat, true;
   if (name == "deep") return kind = corpus_kind::deep, true;
+  if (name == "dense") return kind = corpus_kind::dense, true;
   return false;
 }
 

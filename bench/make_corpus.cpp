@@ -1,4 +1,4 @@
-// make_corpus KIND MEGABYTES > file: writes a benchmark corpus (mixed, flat, deep).
+// make_corpus KIND MEGABYTES > file: writes a benchmark corpus (mixed, flat, deep, dense).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   tintweave::bench::corpus_kind kind;
   if (argc != 3 || !tintweave::bench::corpus_kind_named(argv[1], kind) || std::atof(argv[2]) <= 0) {
-    std::fputs("usage: make_corpus mixed|flat|deep MEGABYTES > FILE\n", stderr);
+    std::fputs("usage: make_corpus mixed|flat|deep|dense MEGABYTES > FILE\n", stderr);
     return 2;
   }
   const auto bytes = static_cast<std::size_t>(std::atof(argv[2]) * 1024 * 1024);

@@ -47,9 +47,9 @@ void require(bool condition, const char* what) {
 // The text runs in the order rendering inserts them, as the tree holds them.
 std::vector<node> text_runs(const tree_builder& tree) {
   std::vector<node> runs;
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    if (tree[i].kind == node_kind::text) runs.push_back(tree[i]);
-  }
+  tree.for_each([&runs](const node& n) {
+    if (n.kind == node_kind::text) runs.push_back(n);
+  });
   return runs;
 }
 

@@ -38,52 +38,54 @@ void tree_builder::set_source(wide_view source) {
   places_.size_for(nodes);
 }
 
-void tree_builder::append(const node& n) {
-  // The kind last: a node counts once both lists hold it.
-  places_.push_back({n.first_, n.second_});
-  kinds_.push_back(static_cast<std::uint8_t>(n.kind));
-}
-
 void tree_builder::set_innermost_color(colorref color) {
   if (open_.empty()) {
     root_.set_color(color);
     return;
   }
-  node start = (*this)[open_.back()];
+  const open_element_at& at = open_.back();
+  if (at.place == no_place) return;  // only a font shows a colour
+  node start = innermost();
   start.set_color(color);
-  places_[open_.back()] = {start.first_, start.second_};
+  places_[at.place] = {start.first_, start.second_};
 }
 
 void tree_builder::add_text(std::size_t offset, std::size_t length) {
   assert(offset <= source_.size() && length <= source_.size() - offset);
-  append(node::text_run(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)));
+  // The kind last, here and below: a node counts once both lists hold it.
+  places_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+  kinds_.push_back(node_kind::text);
 }
 
 void tree_builder::open_element(std::int32_t kind) {
   if (!is_element_kind(kind)) throw std::invalid_argument("not an element kind");
-  append(node::start(kind));
-  open_.push_back(size() - 1);
+  std::size_t place = no_place;
+  if (has_place(kind)) {
+    places_.push_back({0, 0});  // a font without colour, until one is read
+    place = places_.size() - 1;
+  }
+  kinds_.push_back(static_cast<std::uint8_t>(kind));
+  open_.push_back({kind, place});
 }
 
 void tree_builder::close_node() {
   if (open_.empty()) return;
-  append(node::end());
+  kinds_.push_back(static_cast<std::uint8_t>(node_kind::end));
   open_.pop_back();
 }
 
 void tree_builder::dump(console_writer& out) const {
   dump_line(out, root_, source_);
   std::int64_t depth = 0;
-  for (std::size_t i = 0; i < size(); ++i) {
-    const node n = (*this)[i];
+  for_each([&](const node& n) {
     if (n.kind == node_kind::end) {
       --depth;
-      continue;
+      return;
     }
     out << depth << " : ";
     dump_line(out, n, source_);
     if (n.kind != node_kind::text) ++depth;
-  }
+  });
 }
 
 }  // namespace tintweave

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/console_writer.hpp"
@@ -38,7 +39,11 @@ class tree_builder {
   const node& root() const { return root_; }
   // The start of the innermost open element, or the root: where a colour
   // attribute goes. It may already have children.
-  node innermost() const { return open_.empty() ? root_ : (*this)[open_.back()]; }
+  node innermost() const {
+    if (open_.empty()) return root_;
+    const open_element_at& at = open_.back();
+    return at.place == no_place ? node::start(at.kind) : with_place(at.kind, places_[at.place]);
+  }
   void set_innermost_color(colorref color);
   // Appends a text run, the stretch [offset, offset + length) of source(),
   // as the last child of the innermost open element.
@@ -55,28 +60,52 @@ class tree_builder {
   // The nodes after the root, in document order.
   std::size_t size() const { return kinds_.size(); }
   bool empty() const { return kinds_.empty(); }
-  node operator[](std::size_t i) const { return node(kinds_[i], places_[i].first, places_[i].second); }
-  node front() const { return (*this)[0]; }
+  node front() const {
+    const std::uint8_t kind = kinds_[0];
+    return has_place(kind) ? with_place(kind, places_[0]) : node::start(kind);
+  }
   // Takes the first node. Each block of nodes is freed once all of its nodes
   // are taken, so a reader that takes them as it goes (the renderer) makes
   // room for what it builds from them.
   void pop_front() {
+    if (has_place(kinds_[0])) places_.pop_front();
     kinds_.pop_front();
-    places_.pop_front();
+  }
+  // Calls visit(node) for every node in order, leaving the tree as it is
+  // (the dump, and tests that look at the nodes).
+  template <typename Visit>
+  void for_each(Visit&& visit) const {
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+      const std::uint8_t kind = kinds_[i];
+      visit(has_place(kind) ? with_place(kind, places_[place++]) : node::start(kind));
+    }
   }
   // Calls visit(node) for every node in order, taking each as pop_front
   // does: the same as a loop of front() and pop_front(), in a few
   // instructions a node, as it reads a block's stretch at a time.
   template <typename Visit>
   void take_each(Visit&& visit) {
+    std::span<const place> places;
+    std::size_t taken = 0;  // of `places`
     while (!empty()) {
       const auto kinds = kinds_.stretch_at(0);
-      const auto places = places_.stretch_at(0);
-      const std::size_t count = std::min(kinds.size(), places.size());
-      for (std::size_t i = 0; i < count; ++i) visit(node(kinds[i], places[i].first, places[i].second));
-      kinds_.pop_front(count);
-      places_.pop_front(count);
+      for (const std::uint8_t kind : kinds) {
+        place at{0, 0};
+        if (has_place(kind)) {
+          if (taken == places.size()) {
+            if (taken != 0) places_.pop_front(taken);
+            places = places_.stretch_at(0);
+            taken = 0;
+          }
+          at = places[taken++];
+        }
+        // One call, so that the visit is inlined once.
+        visit(with_place(kind, at));
+      }
+      kinds_.pop_front(kinds.size());
     }
+    if (taken != 0) places_.pop_front(taken);
   }
 
   // Prints the whole tree: the root's line, then "<depth> : " and the line
@@ -90,16 +119,28 @@ class tree_builder {
     std::uint32_t first;
     std::uint32_t second;
   };
-  void append(const node& n);
+  // Only a text run and a font have numbers: the other starts and every
+  // end are their kind alone.
+  static constexpr bool has_place(std::int32_t kind) {
+    static_assert(node_kind::text == 0 && node_kind::font == 1, "one comparison tells both");
+    return static_cast<std::uint32_t>(kind) <= node_kind::font;
+  }
+  static constexpr node with_place(std::int32_t kind, place at) { return node(kind, at.first, at.second); }
+  static constexpr std::size_t no_place = static_cast<std::size_t>(-1);
+  struct open_element_at {
+    std::int32_t kind;
+    std::size_t place;  // a font's, to take its colour; no_place for the others
+  };
 
   wide_view source_;
   node root_ = node::start(node_kind::font);
-  // A node is its kind, one byte, and its two numbers, eight bytes, kept
-  // apart as the record keeps its names and texts: nine bytes a node, where
-  // a deep markup makes a node for every few characters.
+  // A node is its kind, one byte, and, for a text run or a font, its two
+  // numbers, eight bytes, in a list of their own: where a markup makes a
+  // node for every few characters, most of them tags, the starts of
+  // s, b, i and u and every end take a byte alone.
   block_list<std::uint8_t> kinds_;
   block_list<place> places_;
-  std::vector<std::size_t> open_;  // where each open element's start is, innermost last
+  std::vector<open_element_at> open_;  // innermost last
 };
 
 }  // namespace tintweave

@@ -31,7 +31,8 @@ std::string floor_rtf(std::string_view utf8) {
 }
 
 TEST(floor, writes_the_same_rtf_as_tintweave_on_every_corpus) {
-  for (const auto kind : {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep}) {
+  for (const auto kind :
+       {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep, bench::corpus_kind::dense}) {
     const std::string markup = bench::make_corpus(kind, std::size_t{1} << 20);
     ASSERT_EQ(floor_rtf(markup), tintweave_rtf(markup)) << "corpus " << static_cast<int>(kind);
   }

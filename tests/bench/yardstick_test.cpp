@@ -23,7 +23,8 @@ std::string tintweave_rtf(const wide_string& markup) {
 }
 
 TEST(yardstick, writes_the_same_rtf_as_tintweave_on_every_corpus) {
-  for (const auto kind : {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep}) {
+  for (const auto kind :
+       {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep, bench::corpus_kind::dense}) {
     const wide_string markup = from_utf8(bench::make_corpus(kind, std::size_t{1} << 20));
     const std::string expected = tintweave_rtf(markup);
     ASSERT_EQ(bench::yardstick_rtf(markup), expected) << "corpus " << static_cast<int>(kind);

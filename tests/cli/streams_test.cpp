@@ -134,7 +134,9 @@ TEST_F(streams, input_too_large_for_memory_is_one_clear_line) {
 TEST_F(streams, running_out_of_memory_while_converting_is_one_line) {
   if (sanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
   std::string markup;
-  for (int i = 0; i < 2000000; ++i) markup += "<b>x</b>";  // 16 MB
+  // A run for every character: the tree and the document's runs take far
+  // more than the markup.
+  for (int i = 0; i < 1800000; ++i) markup += "<b>x</b>y";  // 16 MB
   file("many.txt", markup);
   // Room to read the 16 MB (32 MB as UTF-16), not to convert them.
   const auto r = shell("echo old >out.rtf; ulimit -v 100000; \"$TW\" -q -o out.rtf many.txt");

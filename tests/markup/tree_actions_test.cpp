@@ -132,7 +132,7 @@ TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
   HHtmlParser::parse(u"<p k=v>x</p>", result);
   EXPECT_EQ(result.values.size(), 5u);
   ASSERT_EQ(result.builder.size(), 1u);
-  EXPECT_EQ(result.builder[0].kind, node_kind::text);
+  EXPECT_EQ(result.builder.front().kind, node_kind::text);
 }
 
 TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_is_the_same) {
@@ -172,7 +172,7 @@ TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_
 TEST(tree_builder_actions, a_val_is_judged_against_the_last_key_of_its_record) {
   parse_result record;
   record.builder.open_element(node_kind::font);
-  const auto font_color = [&record] { return record.builder[0].color(); };
+  const auto font_color = [&record] { return record.builder.front().color(); };
   build_tree(record, match_name::val, u"blue");
   EXPECT_FALSE(font_color().has_value()) << "no key matched yet";
   build_tree(record, match_name::key, u"color");

@@ -16,10 +16,17 @@ namespace {
 using namespace tintweave;
 using tintweave::testing::hand_tree;
 
+// The tree's nodes in order.
+std::vector<node> nodes(const tree_builder& tree) {
+  std::vector<node> out;
+  tree.for_each([&out](const node& n) { out.push_back(n); });
+  return out;
+}
+
 // The kinds of the tree's nodes in order.
 std::vector<std::int32_t> kinds(const tree_builder& tree) {
   std::vector<std::int32_t> out;
-  for (std::size_t i = 0; i < tree.size(); ++i) out.push_back(tree[i].kind);
+  tree.for_each([&out](const node& n) { out.push_back(n.kind); });
   return out;
 }
 
@@ -84,7 +91,7 @@ TEST(tree_builder, text_runs_are_stretches_of_the_source) {
   const wide_view source = u"a<b>\u8D64\r\n</b>";
   tree_builder tree(source);
   tree.add_text(4, 3);
-  const node run = tree[0];
+  const node run = tree.front();
   EXPECT_EQ(run.kind, node_kind::text);
   EXPECT_EQ(run.offset(), 4u);
   EXPECT_EQ(run.length(), 3u);
@@ -109,9 +116,11 @@ TEST(tree_builder, a_colour_reaches_an_element_with_children_and_only_a_font_kee
   tree.set_innermost_color(make_colorref(0, 255, 0));
   EXPECT_EQ(tree.root().color(), make_colorref(0, 0, 255));
   EXPECT_EQ(tree.innermost().kind, node_kind::b);
-  EXPECT_EQ(tree[0].color(), make_colorref(255, 0, 0));
-  EXPECT_EQ(tree[1].text(tree.source()), u"x") << "the text run after it is untouched";
-  EXPECT_FALSE(tree[2].color().has_value()) << "a b has no colour";
+  const std::vector<node> all = nodes(tree);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].color(), make_colorref(255, 0, 0));
+  EXPECT_EQ(all[1].text(tree.source()), u"x") << "the text run after it is untouched";
+  EXPECT_FALSE(all[2].color().has_value()) << "a b has no colour";
 }
 
 TEST(node_dump, prints_parent_depth_before_each_child) {
@@ -165,7 +174,7 @@ TEST(tree_builder, take_each_reads_every_node_in_order_and_empties_the_tree) {
     if (i % 3 == 2) tree.close_node();
   }
   std::vector<std::pair<std::int32_t, std::size_t>> expected;
-  for (std::size_t i = 0; i < tree.size(); ++i) expected.emplace_back(tree[i].kind, tree[i].offset());
+  tree.for_each([&expected](const node& n) { expected.emplace_back(n.kind, n.offset()); });
   const long full = tintweave::testing::live_allocations();
   std::vector<std::pair<std::int32_t, std::size_t>> taken;
   taken.reserve(expected.size());
