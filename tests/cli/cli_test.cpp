@@ -160,6 +160,10 @@ TEST_F(cli, copy_pipes_the_html_to_the_clipboard_tool_or_says_why_it_cannot) {
 TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
   using tintweave::testing::read_x_clipboard;
   if (!tintweave::testing::x_display::available()) GTEST_SKIP() << "Xvfb or xclip is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "six 20 MB conversions are the native build's; the owner's pieces run under the sanitizers in the "
+                  "clipboard tests' 17 MB forms";
+#endif
   const std::size_t size = 20'000'000;
   std::string plain, rich;
   while (plain.size() < size)
@@ -174,7 +178,7 @@ TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
     file(name, *markup);
     tintweave::testing::x_display display(8000);
     const std::string in = std::string("'") + name + "'";
-    const auto r = shell("\"$TW\" -q -f text -o out.txt " + in + " && \"$TW\" -q -f html --fragment -o out.html " + in +
+    const auto r = shell("\"$TW\" -q -f text -o out.txt " + in + " && \"$TW\" -q -f html --fragment " + in + " >out.html" +
                          " && \"$TW\" -q -o out.rtf --copy " + in);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_EQ(r.err, "") << name;
@@ -185,7 +189,9 @@ TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
     }
     const std::string text = read_file(dir / "out.txt");
     const std::string html = read_file(dir / "out.html");
-    // The copy's RTF has no title and goes without the \par that ends a file.
+    // The fragment came through standard output, as the copy takes it: no
+    // byte order mark. The copy's RTF has no title and goes without the \par
+    // that ends a file.
     std::string rtf = read_file(dir / "out.rtf");
     const std::string stem = std::string(name).substr(0, std::string_view(name).find('.'));
     const std::string title = "{\\info{\\title " + stem + "}}";

@@ -125,7 +125,7 @@ class Run:
 
 
 def library_version() -> str:
-    """The C library's version, e.g. "1.1.0.0"."""
+    """The C library's version: four numbers with dots between them."""
     return lib.tw_version().decode("ascii")
 
 
