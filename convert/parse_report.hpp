@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console_writer.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 #include "markup/parse_result.hpp"
 
 namespace tintweave {

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "markup/html_grammar.hpp"
 #include "markup/markup_scan.hpp"
-#include "tests/support/reference_grammar.hpp"
+#include "tests/grammar/html_grammar.hpp"
+#include "tests/grammar/reference_grammar.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "convert/sample_document.hpp"
-#include "markup/html_parser.hpp"
 #include "markup/markup_scan.hpp"
 #include "markup/tree_actions.hpp"
+#include "tests/grammar/html_parser.hpp"
 #include "tests/support/test_text.hpp"
 #include "text/utf.hpp"
 
