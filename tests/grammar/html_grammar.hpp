@@ -6,7 +6,7 @@
 
 #include "markup/char_classes.hpp"
 #include "tests/grammar/grammar_parts.hpp"
-#include "markup/match_recorder.hpp"
+#include "tests/grammar/match_recorder.hpp"
 
 namespace HHtmlParser {
 

@@ -9,7 +9,7 @@
 
 #include "markup/markup_scan.hpp"
 #include "markup/parse_result.hpp"
-#include "markup/match_recorder.hpp"
+#include "tests/grammar/match_recorder.hpp"
 #include "text/wide_string.hpp"
 
 namespace HHtmlParser {
@@ -18,10 +18,11 @@ using tintweave::parse_result;
 using tintweave::wide_view;
 
 // Parses the whole of `text` once with the markup grammar, calling a
-// match_recorder bound to `result` for every named match. Markup that cannot
-// nest deeper than caller_thread_depth is matched on the calling thread;
-// deeper markup on a thread of its own, whose stack holds max_nesting_depth
-// levels of the matcher's recursion.
+// match_recorder bound to `result` for every named match: whatever
+// `result.record_matches` says, the record and the tree are both filled.
+// Markup that cannot nest deeper than caller_thread_depth is matched on the
+// calling thread; deeper markup on a thread of its own, whose stack holds
+// max_nesting_depth levels of the matcher's recursion.
 parse_info parse(wide_view text, parse_result& result);
 
 // The most elements the matcher can be inside at once on `text`: at least
