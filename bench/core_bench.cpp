@@ -7,7 +7,7 @@
 #include "bench/corpus.hpp"
 #include "console/console_writer.hpp"
 #include "convert/convert_markup.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 #include "render/render_document.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
@@ -36,7 +36,7 @@ void parse_and_build_tree(benchmark::State& state) {
   const wide_string& text = corpus(Kind, state.range(0));
   for (auto _ : state) {
     parse_result result;
-    benchmark::DoNotOptimize(HHtmlParser::parse(text, result));
+    benchmark::DoNotOptimize(read_markup(text, result));
   }
   set_throughput(state, state.range(0));
 }
@@ -72,7 +72,7 @@ void render_only(benchmark::State& state) {
     state.PauseTiming();
     parse_result result;
     result.record_matches = false;
-    HHtmlParser::parse(text, result);
+    read_markup(text, result);
     state.ResumeTiming();
     richtext::document doc;
     null_console out;
@@ -96,8 +96,7 @@ std::string rtf_writer(const richtext::document& doc) { return richtext::write_r
 std::string text_writer(const richtext::document& doc) { return richtext::write_text(doc); }
 std::string html_writer(const richtext::document& doc) { return richtext::write_html(doc); }
 
-// Real time: the parser runs on a thread of its own.
-#define SIZES ->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define SIZES ->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::mixed>) SIZES;
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::flat>) SIZES;
 BENCHMARK(parse_and_build_tree<bench::corpus_kind::deep>) SIZES;

@@ -7,7 +7,13 @@
 // only markup that the grammar matches in full, as the corpora are, and
 // applies a colour where the attribute stands (a "color" on an unknown
 // element, which recolours an enclosing font after the fact, is not
-// followed). When the RTF writer changes, this writer must follow it.
+// followed).
+//
+// It is also the RTF writer's oracle: written apart from richtext/, it must
+// give write_rtf's bytes exactly, on every corpus and on small texts
+// (tests/bench/yardstick_test.cpp), so a change to the writer's output
+// shows there first. A change meant to alter those bytes changes this
+// writer too.
 
 #include <string>
 

@@ -1,3 +1,2 @@
 # WebAssembly build of the core with Debian's emscripten, for the browser page.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/host-boost.cmake)

@@ -1,5 +1,6 @@
 # Cross build for 64-bit Windows with mingw-w64 (the posix thread model, which
-# the parser's large-stack thread needs). Tests run through Wine.
+# std::thread needs: the dialog converts on a thread of its own). Tests run
+# through Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

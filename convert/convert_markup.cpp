@@ -31,10 +31,6 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   // the whole record and the whole tree are never held together.
   const bool reporting = out.enabled();
   result.record_matches = reporting;
-  result.build_tree_while_parsing = !reporting;
-  // The parse is the hand reading of the grammar: the Spirit grammar's
-  // matches in its order, at a fraction of its work and with no recursion
-  // (the grammar itself is what the tests and the fuzz target hold it to).
   const HHtmlParser::parse_info info = read_markup(markup, result);
   if (reporting) {
     write_parse_report(out, markup, info, result);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/console_writer.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 #include "render/rich_edit.hpp"
 #include "text/wide_string.hpp"
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "markup/html_parser.hpp"
 #include "markup/markup_scan.hpp"
 
 namespace tintweave::diagnose {

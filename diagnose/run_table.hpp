@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "diagnose/diagnostic.hpp"
-#include "markup/html_parser.hpp"
 #include "markup/markup_scan.hpp"
 #include "render/rich_edit.hpp"
 #include "richtext/document.hpp"

@@ -4,7 +4,7 @@
 
 #include "diagnose/source_excerpt.hpp"
 #include "diagnose/source_location.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 
 namespace tintweave::diagnose {
 namespace {

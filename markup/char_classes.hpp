@@ -1,8 +1,8 @@
 #pragma once
 
-// The character classes of the markup grammar, read by the grammar
-// (html_grammar.hpp) and by its hand reading (markup_scan.hpp),
-// which must agree on every character.
+// The character classes of the markup grammar, read by the parser
+// (markup_scan.hpp) and by the grammar's Spirit form the tests hold it to
+// (tests/grammar/html_grammar.hpp), which must agree on every character.
 
 namespace tintweave {
 

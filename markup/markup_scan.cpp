@@ -11,7 +11,6 @@
 #endif
 
 #include "markup/char_classes.hpp"
-#include "markup/match_recorder.hpp"
 #include "markup/tree_actions.hpp"
 
 namespace tintweave {
@@ -295,12 +294,11 @@ class scanner {
   int deepest_ = 0;
 };
 
-// What a parse does with each match: grow the tree, record it, or what its
-// recorder is set to (both, or neither).
-enum class match_work { tree, record, as_set };
+// What a parse does with each match: grow the tree, or record it.
+enum class match_work { tree, record };
 
-// Hands each match to the parse's recorder, as the parser does; the
-// recorder's choice of recording or building is made once for the parse.
+// Hands each match to the record or the tree, the choice made once for the
+// parse.
 template <match_work Work>
 class record_sink final : public token_sink {
  public:
@@ -310,10 +308,8 @@ class record_sink final : public token_sink {
       // Straight into the lists, the text as the offset it is.
       result_.names.push_back(t.kind);
       result_.values.push_back(t.offset, t.length);
-    } else if constexpr (Work == match_work::tree) {
-      build_tree(result_, t.kind, t.offset, t.length);
     } else {
-      match_recorder{&result_, t.kind}.record(wide_view(result_.builder.source().data() + t.offset, t.length));
+      build_tree(result_, t.kind, t.offset, t.length);
     }
   }
 
@@ -335,10 +331,8 @@ scan_result scan_markup(wide_view text, token_sink* sink) { return scanner<token
 
 HHtmlParser::parse_info read_markup(wide_view text, parse_result& result) {
   result.set_markup(text);
-  // Without a record the recorder only grows the tree.
-  if (!result.record_matches && result.build_tree_while_parsing) return read_with<match_work::tree>(text, result);
-  if (result.record_matches && !result.build_tree_while_parsing) return read_with<match_work::record>(text, result);
-  return read_with<match_work::as_set>(text, result);
+  if (result.record_matches) return read_with<match_work::record>(text, result);
+  return read_with<match_work::tree>(text, result);
 }
 
 }  // namespace tintweave

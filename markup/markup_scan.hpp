@@ -1,23 +1,42 @@
 #pragma once
 
-// A second reading of the markup: the same grammar as html_parser, walked
-// by hand in one pass with an explicit stack, so that every named match
-// comes with its place in the text and a text that is not matched in full
-// comes with the reason why. The grammar never tries an alternative once an
-// element has begun (a nested element that fails fails every element around
-// it), so the first place the walk cannot go on is the one fault that ended
-// matching. The diagnostics read the reasons; a conversion records the
-// matches and grows its tree from them (read_markup): they are the Spirit
-// grammar's own, in its order, which the tests and the fuzz target hold.
+// The parser: the markup grammar walked by hand in one pass, with an explicit
+// stack instead of recursion, so that every named match comes with its place
+// in the text and a text that is not matched in full comes with the reason
+// why. The grammar never tries an alternative once an element has begun (a
+// nested element that fails fails every element around it), so the first
+// place the walk cannot go on is the one fault that ended matching. The
+// diagnostics read the reasons; a conversion records the matches and grows
+// its tree from them (read_markup). They are the matches of the grammar's
+// Spirit form, in its order, to which the tests and the fuzz target hold
+// this reading (tests/grammar/).
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "markup/html_parser.hpp"
 #include "markup/match_names.hpp"
 #include "markup/parse_result.hpp"
 #include "text/wide_string.hpp"
+
+namespace HHtmlParser {
+
+// The outcome of one parse.
+struct parse_info {
+  std::size_t stop;       // where matching ended: offset in UTF-16 code units from the start of the text
+  bool hit;               // the start rule matched a non-empty prefix
+  bool full;              // hit, and stop is the end of the text
+  std::ptrdiff_t length;  // UTF-16 code units matched by the start rule; -1 without a hit
+  int deepest = 0;        // the most elements the matcher was inside at once, failed attempts included
+};
+
+// Elements nested deeper than this fail to match, like any element that does
+// not match: the enclosing elements fail in turn and the report shows where.
+// The walk's stack is on the heap, so the limit is the same in every build,
+// the browser's included.
+constexpr int max_nesting_depth = 10000;
+
+}  // namespace HHtmlParser
 
 namespace tintweave {
 
@@ -92,7 +111,7 @@ struct mismatched_end {
 };
 
 struct scan_result {
-  std::size_t stop;  // as the parser's parse_info::stop
+  std::size_t stop;  // as parse_info::stop
   bool hit;
   int deepest;                      // as parse_info::deepest
   std::optional<scan_fault> fault;  // none when the text is matched in full
@@ -104,10 +123,9 @@ struct scan_result {
 // Linear in the text; the stack holds at most max_nesting_depth elements.
 scan_result scan_markup(wide_view text, token_sink* sink = nullptr);
 
-// The parse, by hand: fills `result` (its record, its tree, as its flags
-// say) and gives the outcome exactly as HHtmlParser::parse does, the same
-// matches in the same order, in one pass with no recursion, so any thread
-// will do. `result` is bound to `text`.
+// The parse: fills `result` (its record, its tree, as its flags say) and
+// gives the outcome, the grammar's matches in its order, in one pass with no
+// recursion, so any thread will do. `result` is bound to `text`.
 HHtmlParser::parse_info read_markup(wide_view text, parse_result& result);
 
 }  // namespace tintweave

@@ -23,12 +23,12 @@ struct parse_result {
   text_list values;
   // The document tree that the same matches grow.
   tree_builder builder;
-  // False when nothing will read `names` and `values` (no report is
-  // printed): they then stay empty, and the tree is built all the same.
+  // What the parse fills. True for a report, which reads the record: the
+  // parse fills `names` and `values`, and the tree is grown from them once
+  // the report is written (build_tree_from_record), so that the two are
+  // never held whole at once. False when nothing reads the record: the parse
+  // grows the tree itself, and the lists stay empty.
   bool record_matches = true;
-  // False when the tree is to be grown from the record afterwards
-  // (build_tree_from_record), so that the two are never held whole at once.
-  bool build_tree_while_parsing = true;
   // The attribute name most recently matched, which a "val" match is judged
   // against. The grammar matches every value after its own attribute's name,
   // so what it held before a parse never shows: one per conversion, not one

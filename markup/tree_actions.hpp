@@ -52,8 +52,8 @@ inline void build_tree(parse_result& result, match_name name, std::size_t offset
 }
 
 // The tree work for every recorded match in order, as if done while parsing
-// (parse with build_tree_while_parsing false), taking each match off the
-// record as it goes: the record shrinks as the tree grows.
+// (after a parse with record_matches), taking each match off the record as
+// it goes: the record shrinks as the tree grows.
 void build_tree_from_record(parse_result& result);
 
 }  // namespace tintweave

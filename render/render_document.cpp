@@ -105,7 +105,7 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
 
 }  // namespace
 
-bool render_document(tree_builder& tree, rich_edit& control, console_writer& out) {
+void render_document(tree_builder& tree, rich_edit& control, console_writer& out) {
   char_format format = base_char_format();
   control.set_default_format(format);
   std::int32_t position = 0;
@@ -144,7 +144,6 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
     for (std::size_t i = 0; i < enclosing.size(); ++i) trace.narrow("back.\n");
   }
   trace.flush();
-  return true;
 }
 
 }  // namespace tintweave

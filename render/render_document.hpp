@@ -9,7 +9,7 @@ namespace tintweave {
 // Replaces the content of `control` with the tree's text runs, each formatted
 // by its enclosing elements, and writes the trace of the walk to `out`.
 // Takes the tree's nodes as it goes, leaving it empty: the document grows
-// into the room they free. Always returns true.
-bool render_document(tree_builder& tree, rich_edit& control, console_writer& out);
+// into the room they free.
+void render_document(tree_builder& tree, rich_edit& control, console_writer& out);
 
 }  // namespace tintweave

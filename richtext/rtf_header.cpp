@@ -76,9 +76,7 @@ std::vector<wide_string> write_rtf_header(const rtf_options& options, const rtf_
     rtf.control("\\blue", blue_of(c));
     rtf.raw(";");
   }
-  rtf.raw("}\n{\\*\\generator ");
-  rtf.destination_text(repair_utf8(options.generator));
-  rtf.raw(";}");
+  rtf.raw("}\n{\\*\\generator Tintweave;}");
   if (!options.title.empty()) {
     rtf.raw("{\\info{\\title ");
     rtf.destination_text(repair_utf8(options.title));

@@ -83,18 +83,17 @@ void rtf_output::make_prefix(char16_t c) {
 bool rtf_output::run_text(wide_view text, bool japanese, const script_switch& to) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // The slice is written through `p`, which holds the position until the
+    // slice ends; p_ is brought up to it wherever room is taken.
     const std::size_t stop = std::min(text.size(), i + slice_units);
-    make_room((stop - i) * max_unit_bytes);
-    char* p = p_;
+    char* p = room_from(p_, (stop - i) * max_unit_bytes);
     bool open = open_word_;
     while (i < stop) {
       const char16_t c = text[i];
       // ASCII is never Japanese, and only ASCII can be plain.
       if (c < 0x80 ? japanese : !is_low_surrogate(c) && is_japanese(c) != japanese) {
         japanese = !japanese;
-        p_ = p;
-        make_room((stop - i) * max_unit_bytes + max_switch_bytes);
-        p = p_;
+        p = room_from(p, (stop - i) * max_unit_bytes + max_switch_bytes);
         std::memcpy(p, to.into[japanese], max_switch_bytes);
         p += to.size[japanese];
         open = true;

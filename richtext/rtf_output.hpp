@@ -87,6 +87,13 @@ class rtf_output {
   void make_room(std::size_t n) {
     if (static_cast<std::size_t>(buffer_.get() + capacity - p_) < n) pass_on();
   }
+  // For a loop that writes through a local pointer: the write position, given
+  // as `p` (written up to there), with room for `n` bytes after it.
+  char* room_from(char* p, std::size_t n) {
+    p_ = p;
+    make_room(n);
+    return p_;
+  }
   void put(std::string_view text) {
     make_room(text.size());
     if (text.size() > capacity) {

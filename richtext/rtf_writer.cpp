@@ -131,7 +131,7 @@ void write_rtf_through(const document& doc, const rtf_options& options, const rt
 std::string write_rtf(const document& doc, const rtf_options& options) {
   const rtf_tables tables(doc);
   std::string out;
-  out.reserve(4096 + 12 * (options.title.size() + options.generator.size()) + 64 * tables.colors.values().size() +
+  out.reserve(4096 + 12 * options.title.size() + 64 * tables.colors.values().size() +
               body_size_bound(doc.text(), tables.runs));
   const byte_sink append = [&out](std::string_view piece) { out += piece; };
   rtf_output rtf(append);

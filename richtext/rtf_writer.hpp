@@ -11,8 +11,6 @@ namespace tintweave::richtext {
 struct rtf_options {
   // The document's title for \info, as UTF-8; no title when empty.
   std::string title;
-  // The program named in \*\generator, as UTF-8.
-  std::string generator = "Tintweave";
   // The \par after the last line that a file ends with, which readers take
   // for the end of the document. A copy for the clipboard goes without it:
   // a paste takes every \par for a break, and would add one.

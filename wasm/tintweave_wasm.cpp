@@ -243,7 +243,7 @@ EMSCRIPTEN_KEEPALIVE int page_hit() { return last_hit ? 1 : 0; }
 // Whether output `which` of the last conversion is a head, cut short.
 EMSCRIPTEN_KEEPALIVE int page_more(int which) { return more[which] ? 1 : 0; }
 
-// How deep elements may nest in this build.
+// How deep elements may nest: as in the programs, since the parser does not recurse.
 EMSCRIPTEN_KEEPALIVE int page_max_nesting_depth() { return HHtmlParser::max_nesting_depth; }
 
 // Output `which` (see output_kind) as UTF-16 units, valid until the next conversion.

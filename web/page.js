@@ -87,12 +87,12 @@
       last = core.convert(text, shown);
       last.markup = text;
     } catch (e) {
-      // A browser whose stack is smaller than this page expects: the core's
-      // state is lost, so it is compiled afresh.
+      // The core failed (memory ran out, say): its state is lost, so it is
+      // compiled afresh.
       last = null;
       core = null;
       status.className = 'error';
-      status.textContent = 'This text is nested too deeply for this browser. The converter is restarting.';
+      status.textContent = 'The converter failed on this text and is restarting.';
       start();
       return;
     }

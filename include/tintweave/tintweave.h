@@ -28,7 +28,7 @@
 /* TW_API marks the exported functions. Define TW_STATIC when linking the
    static library on Windows. The static library needs the C++ runtime of
    the compiler it was built with: `pkg-config --static --libs tintweave`
-   names it (-lstdc++ -lm -pthread), and CMake's tintweave::tintweave_static
+   names it (-lstdc++ -lm), and CMake's tintweave::tintweave_static
    links it itself; a C program linked with the static library alone fails
    with "undefined reference to `operator new(unsigned long)'" and more of
    the C++ runtime. On Linux the static library defines no global symbol

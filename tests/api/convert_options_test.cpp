@@ -15,6 +15,7 @@
 
 #include "convert/convert_markup.hpp"
 #include "diagnose/source_location.hpp"
+#include "markup/markup_scan.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
@@ -210,7 +211,7 @@ TEST(tw_convert, places_count_the_callers_bytes_and_utf16_units) {
     const tw_result& r = *got.result;
     EXPECT_FALSE(r.full) << markup;
     parse_result record;
-    EXPECT_EQ(r.stop.utf16_offset, HHtmlParser::parse(wide, record).stop) << markup;
+    EXPECT_EQ(r.stop.utf16_offset, read_markup(wide, record).stop) << markup;
     std::vector<tw_position> places{r.stop};
     for (size_t i = 0; i < r.diagnostic_count; ++i) {
       places.push_back(r.diagnostics[i]->position);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "convert/convert_markup.hpp"
+#include "markup/markup_scan.hpp"
 #include "richtext/ansi_writer.hpp"
 #include "richtext/document.hpp"
 #include "richtext/html_writer.hpp"
@@ -117,7 +118,8 @@ TEST_P(pathological, converts_in_order) {
 TEST_P(pathological, records_every_match) {
   const pathological_case& c = GetParam();
   parse_result result;
-  HHtmlParser::parse(c.make(), result);
+  const wide_string markup = c.make();
+  read_markup(markup, result);
   EXPECT_EQ(result.values.size(), c.matches);
   EXPECT_EQ(result.names.size(), c.matches);
 }

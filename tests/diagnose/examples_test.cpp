@@ -5,7 +5,7 @@
 #include <set>
 
 #include "diagnose/diagnose_markup.hpp"
-#include "markup/html_parser.hpp"
+#include "markup/markup_scan.hpp"
 #include "tests/support/examples_file.hpp"
 #include "tests/support/test_text.hpp"
 
@@ -18,7 +18,7 @@ using tintweave::testing::example;
 std::string diagnostics_for(const std::string& markup, bool lint) {
   const wide_string text = tintweave::testing::w(markup);
   parse_result result;
-  const auto info = HHtmlParser::parse(text, result);
+  const auto info = read_markup(text, result);
   const auto found = diagnose::diagnose_markup(text, info, {.lint = lint});
   return diagnose::format_diagnostics(text, found.diagnostics, "page.txt", false);
 }

@@ -1,8 +1,11 @@
 // The grammar table: what the grammar alone decides for one text, its
-// outcome (hit, full, stop) and its named matches in order. What belongs
+// outcome (hit, full, stop) and its named matches in order, as the parser
+// (read_markup) and the grammar's Spirit form both give them. What belongs
 // here: one case per rule and per way a rule can fail. Trees belong in
 // tree_actions_test.cpp, whole reports in tests/data/report_examples.txt.
-#include "markup/html_parser.hpp"
+#include "tests/grammar/html_parser.hpp"
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +29,25 @@ struct grammar_case {
 
 void PrintTo(const grammar_case& c, std::ostream* os) { *os << "markup \"" << c.markup << "\""; }
 
+using reading = HHtmlParser::parse_info (*)(wide_view, parse_result&);
+const std::pair<const char*, reading> readings[] = {{"the parser", read_markup},
+                                                    {"the Spirit form", HHtmlParser::parse}};
+
 class grammar_cases : public ::testing::TestWithParam<grammar_case> {};
 
 TEST_P(grammar_cases, outcome_and_named_matches) {
   const grammar_case& c = GetParam();
   const wide_string text = w(c.markup);
-  parse_result result;
-  const auto info = HHtmlParser::parse(text, result);
-  EXPECT_EQ(info.hit, c.hit);
-  EXPECT_EQ(info.full, c.full);
-  EXPECT_EQ(info.stop, c.stop);
-  EXPECT_EQ(info.length, c.hit ? static_cast<std::ptrdiff_t>(c.stop) : -1);
-  EXPECT_EQ(matches_of(result), c.matches);
+  for (const auto& [name, parse] : readings) {
+    SCOPED_TRACE(name);
+    parse_result result;
+    const auto info = parse(text, result);
+    EXPECT_EQ(info.hit, c.hit);
+    EXPECT_EQ(info.full, c.full);
+    EXPECT_EQ(info.stop, c.stop);
+    EXPECT_EQ(info.length, c.hit ? static_cast<std::ptrdiff_t>(c.stop) : -1);
+    EXPECT_EQ(matches_of(result), c.matches);
+  }
 }
 
 const std::string q = "\"";
@@ -189,11 +199,6 @@ INSTANTIATE_TEST_SUITE_P(
         grammar_case{"\U0001F600/x", true, false, 2, {{"bare-element", "\U0001F600"}}}));
 
 TEST(html_parser, sample_document_gives_thirty_matches_in_order) {
-  parse_result result;
-  const auto info = HHtmlParser::parse(sample_document, result);
-  EXPECT_TRUE(info.hit);
-  EXPECT_TRUE(info.full);
-  EXPECT_EQ(info.stop, 152u);
   const match_list expected{
       {"bare-element", "0"},
       {"tag-begin", "font"},
@@ -226,7 +231,15 @@ TEST(html_parser, sample_document_gives_thirty_matches_in_order) {
       {"tag-end", "font"},
       {"bare-element", "1\r\n"},
   };
-  EXPECT_EQ(matches_of(result), expected);
+  for (const auto& [name, parse] : readings) {
+    SCOPED_TRACE(name);
+    parse_result result;
+    const auto info = parse(sample_document, result);
+    EXPECT_TRUE(info.hit);
+    EXPECT_TRUE(info.full);
+    EXPECT_EQ(info.stop, 152u);
+    EXPECT_EQ(matches_of(result), expected);
+  }
 }
 
 TEST(html_parser, two_parses_of_one_text_record_identical_lists) {

@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "markup/html_grammar.hpp"
 #include "markup/markup_scan.hpp"
+#include "tests/grammar/html_grammar.hpp"
+#include "tests/grammar/reference_grammar.hpp"
 #include "tests/support/random_cases.hpp"
-#include "tests/support/reference_grammar.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {
@@ -41,12 +41,16 @@ outcome run(const wide_string& text) {
           dump_of(result)};
 }
 
-// The hand reading, which the conversions use, recording as the parser does.
+// The parser, which the conversions use: its record, and the tree it grows
+// when it records nothing.
 outcome read_by_hand(const wide_string& text) {
-  parse_result result;
-  const parse_info info = tintweave::read_markup(text, result);
-  return {info.stop,      info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(result),
-          dump_of(result)};
+  parse_result recorded;
+  const parse_info info = tintweave::read_markup(text, recorded);
+  parse_result grown;
+  grown.record_matches = false;
+  tintweave::read_markup(text, grown);
+  return {info.stop,     info.hit, info.full, info.length, info.deepest, tintweave::testing::matches_of(recorded),
+          dump_of(grown)};
 }
 
 TEST(reference_grammar, same_outcome_on_random_texts) {

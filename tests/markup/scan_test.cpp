@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "markup/html_parser.hpp"
+#include "tests/grammar/html_parser.hpp"
 #include "tests/support/test_text.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "convert/sample_document.hpp"
-#include "markup/html_parser.hpp"
 #include "markup/markup_scan.hpp"
 #include "markup/tree_actions.hpp"
+#include "tests/grammar/html_parser.hpp"
 #include "tests/support/test_text.hpp"
 #include "text/utf.hpp"
 
@@ -28,9 +28,10 @@ std::string tree_of(const wide_string& markup) {
   return out.text;
 }
 
-// The same, grown by the hand reading the conversions use.
+// The same, grown by the parser the conversions use.
 std::string scanned_tree_of(const wide_string& markup) {
   parse_result result;
+  result.record_matches = false;
   read_markup(markup, result);
   string_console out;
   result.builder.dump(out);
@@ -138,7 +139,7 @@ TEST(tree_builder_actions, every_match_is_recorded_even_without_tree_change) {
 TEST(tree_builder_actions, without_recording_the_lists_stay_empty_and_the_tree_is_the_same) {
   parse_result quiet;
   quiet.record_matches = false;
-  HHtmlParser::parse(sample_document, quiet);
+  read_markup(sample_document, quiet);
   EXPECT_TRUE(quiet.names.empty());
   EXPECT_TRUE(quiet.values.empty());
   string_console out;
@@ -153,8 +154,7 @@ TEST(tree_builder_actions, a_tree_grown_from_the_record_is_the_same_and_empties_
   for (int i = 0; i < 30'000; ++i) large += u"<font color=#102030><b>x</b>\r\ny</font>";
   for (const wide_string& markup : {wide_string(sample_document), large}) {
     parse_result later;
-    later.build_tree_while_parsing = false;
-    HHtmlParser::parse(markup, later);
+    read_markup(markup, later);
     const std::size_t matches = later.names.size();
     EXPECT_TRUE(later.builder.empty()) << "nothing built while parsing";
     build_tree_from_record(later);

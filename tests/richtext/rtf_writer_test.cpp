@@ -24,12 +24,12 @@ using testing::rendered;
 TEST(richtext_rtf, writes_a_small_document_exactly) {
   document doc;
   fill(doc, {{u"a\u8D64", rendered()}, {u"\U0001F600", rendered(cfe_bold, 0x0000FF)}, {u"\r\n{\\}", rendered()}});
-  EXPECT_EQ(write_rtf(doc, {"notes", "Tintweave 1.0"}),
+  EXPECT_EQ(write_rtf(doc, {.title = "notes"}),
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1041\n"
             "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial{\\*\\falt Liberation Sans};}"
             "{\\f1\\fswiss\\fcharset128 MS UI Gothic;}}\n"
             "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\n"
-            "{\\*\\generator Tintweave 1.0;}{\\info{\\title notes}}\n"
+            "{\\*\\generator Tintweave;}{\\info{\\title notes}}\n"
             "\\viewkind4\\uc1\\pard\\plain\\langfe1041\\dbch\\af1\\loch"
             "\\fs28\\cf1 a\\f1\\lang1041\\u-29340\\'3f\\f0\\lang1033\\cf2\\b\\u-10179\\'3f\\u-8704\\'3f\\cf1\\b0\\par\n"
             "\\{\\\\\\}\\par\n"
@@ -155,10 +155,10 @@ TEST(richtext_rtf, a_copy_ends_with_the_last_line_and_no_par_more) {
   }
 }
 
-TEST(richtext_rtf, escapes_the_title_and_the_generator) {
+TEST(richtext_rtf, escapes_the_title) {
   document doc;
-  const std::string rtf = write_rtf(doc, {"a{b}\\ \xC3\xA9\n;\xFF", "gen}"});
-  EXPECT_NE(rtf.find("{\\*\\generator gen\\};}{\\info{\\title a\\{b\\}\\\\ \\u233\\'e9\\u10\\'3f;\\u-3\\'3f}}"),
+  const std::string rtf = write_rtf(doc, {.title = "a{b}\\ \xC3\xA9\n;\xFF"});
+  EXPECT_NE(rtf.find("{\\*\\generator Tintweave;}{\\info{\\title a\\{b\\}\\\\ \\u233\\'e9\\u10\\'3f;\\u-3\\'3f}}"),
             std::string::npos)
       << rtf;
 }
@@ -172,7 +172,7 @@ TEST(richtext_rtf, stays_ascii_and_balanced_for_awkward_text_and_faces) {
   fill(doc, {{u"}{\\\t\x01\x7F\u00FF\uFFFF\xD800", rendered(cfe_italic)},
              {u"x}\r\n\U0010FFFF\u00E9", faced},
              {u"{{", rendered(cfe_autocolor)}});
-  const std::string rtf = write_rtf(doc, {"}{", "\\"});
+  const std::string rtf = write_rtf(doc, {.title = "}{\\"});
   EXPECT_EQ(tintweave::testing::rtf_fault(rtf), "");
   EXPECT_NE(rtf.find("{\\f1\\fnil\\fcharset128 Fa\\{c\\}e\\'3b\\\\\\u233\\'e9;}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\u-3\\'3f\\u-3\\'3f"), std::string::npos) << "U+FFFF and a lone surrogate";

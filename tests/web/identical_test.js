@@ -45,18 +45,6 @@ function decode(bytes) {
   return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
 }
 
-// How deep start tags nest in `markup`: start tags open, "</" closes.
-function nesting(markup) {
-  let depth = 0;
-  let deepest = 0;
-  for (let i = 0; i < markup.length; ++i) {
-    if (markup[i] !== '<') continue;
-    depth = markup[i + 1] === '/' ? Math.max(0, depth - 1) : depth + 1;
-    deepest = Math.max(deepest, depth);
-  }
-  return deepest;
-}
-
 // Compares one file; false when the native program rejects it.
 function compare(file, label) {
   const expected = native(file);
@@ -102,39 +90,12 @@ before(async () => {
 
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
-test('every seed of the fuzz corpus nested within the page\'s limit', () => {
+test('every seed of the fuzz corpus', () => {
   let compared = 0;
   for (const name of fs.readdirSync(corpus_dir).sort()) {
-    const file = path.join(corpus_dir, name);
-    const markup = fs.readFileSync(file, 'latin1');
-    // Deeper seeds are compared by the next test.
-    if (nesting(markup) > core.max_nesting_depth) continue;
-    if (compare(file, name)) ++compared;
+    if (compare(path.join(corpus_dir, name), name)) ++compared;
   }
   assert.ok(compared >= 30, `only ${compared} seeds compared`);
-});
-
-// The report and the trace list one entry per level the matcher tried, so
-// there they hold the page's limit of levels where the program's hold its own;
-// the outcome and the renderings are the same.
-test('seeds nested deeper than the page\'s limit end as natively past the limit', () => {
-  let compared = 0;
-  for (const name of fs.readdirSync(corpus_dir).sort()) {
-    const file = path.join(corpus_dir, name);
-    const markup = fs.readFileSync(file, 'latin1');
-    if (nesting(markup) <= core.max_nesting_depth) continue;
-    const expected = native(file);
-    const r = core.convert(decode(fs.readFileSync(file)));
-    const second_line = (s) => s.split('\n')[1];
-    assert.equal(second_line(r.report), second_line(expected.console), name);
-    assert.match(second_line(r.report), /^Error! Point: /, name);
-    assert.equal((r.report.match(/: tag-begin /g) || []).length, core.max_nesting_depth, name);
-    assert.equal(r.rtf, expected.rtf, `${name}: RTF`);
-    assert.equal(r.html, expected.html, `${name}: HTML`);
-    assert.equal(r.text, expected.text, `${name}: text`);
-    ++compared;
-  }
-  assert.ok(compared >= 1, 'the corpus holds a seed nested past the limit');
 });
 
 test('random texts', () => {
@@ -146,10 +107,12 @@ test('random texts', () => {
   }
 });
 
-test('nesting up to the page\'s limit, closed and unclosed', () => {
+// The page takes the program's limit: the same outputs to it and past it.
+test('nesting to the limit and beyond, closed and unclosed', () => {
   const limit = core.max_nesting_depth;
+  assert.equal(limit, 10000);
   const file = path.join(scratch, 'deep.txt');
-  for (const depth of [2, limit - 1, limit]) {
+  for (const depth of [2, limit - 1, limit, limit + 1, 100000]) {
     for (const markup of ['<b>'.repeat(depth) + 'x' + '</b>'.repeat(depth), '<i>'.repeat(depth) + 'y']) {
       fs.writeFileSync(file, markup);
       assert.ok(compare(file, `depth ${depth}: ${markup.slice(0, 8)}`));

@@ -9,8 +9,10 @@
 
 namespace tintweave {
 
-// The action on every named match of the grammar: record the match, then
-// let the tree actions (tree_actions.hpp) act on it.
+// The Spirit form's action on every named match: record the match, then let
+// the tree actions (markup/tree_actions.hpp) act on it. It fills both, as
+// record_matches never has the parser do, so that one parse of the oracle
+// can be held to the parser's record and to its tree.
 struct match_recorder {
   parse_result* result;  // not owned: the record of the parse in progress
   match_name name;       // which of the six names this place in the rules carries
@@ -21,11 +23,9 @@ struct match_recorder {
   }
   // `text` is a stretch of the markup the record is bound to.
   void record(wide_view text) const {
-    if (result->record_matches) {
-      result->names.push_back(name);
-      result->values.push_back(text);
-    }
-    if (result->build_tree_while_parsing) build_tree(*result, name, text);
+    result->names.push_back(name);
+    result->values.push_back(text);
+    build_tree(*result, name, text);
   }
 };
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #endif
 
-#include "markup/large_stack.hpp"
+#include "tests/grammar/large_stack.hpp"
 
 #include <gtest/gtest.h>
 

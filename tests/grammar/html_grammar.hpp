@@ -5,8 +5,8 @@
 // HHtmlParser::parse.
 
 #include "markup/char_classes.hpp"
-#include "markup/grammar_parts.hpp"
-#include "markup/match_recorder.hpp"
+#include "tests/grammar/grammar_parts.hpp"
+#include "tests/grammar/match_recorder.hpp"
 
 namespace HHtmlParser {
 

@@ -4,7 +4,7 @@
 // every character class a chain of differences. The grammar proper tests
 // classes directly; tests and the fuzz target check that both agree.
 
-#include "markup/html_grammar.hpp"
+#include "tests/grammar/html_grammar.hpp"
 
 namespace HHtmlParser {
 

@@ -1,24 +1,16 @@
-// Where a parse runs: markup that cannot nest deep on the caller's thread,
-// deeper markup on the one parser thread, which calls share.
+// Where the oracle's parse runs: markup that cannot nest deep on the
+// caller's thread, deeper markup on a thread with a stack for it.
 #include <gtest/gtest.h>
 
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "markup/html_parser.hpp"
-#include "markup/large_stack.hpp"
-#include "markup/parser_stack.hpp"
+#include "tests/grammar/html_parser.hpp"
+#include "tests/grammar/large_stack.hpp"
+#include "tests/grammar/parser_stack.hpp"
 #include "tests/support/random_cases.hpp"
 #include "tests/support/test_text.hpp"
 #include "text/utf.hpp"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -89,43 +81,5 @@ TEST(parser_thread, markup_within_the_callers_budget_fits_in_256_kib) {
   run_with_stack(std::size_t{256} << 10, [&] { info = parse(markup); });
   EXPECT_TRUE(info.full);
 }
-
-TEST(parser_thread, is_one_thread_reused_and_passes_failures_back) {
-  std::thread::id first;
-  run_on_parser_thread(HHtmlParser::parser_stack_bytes, [&] { first = std::this_thread::get_id(); });
-  EXPECT_NE(first, std::this_thread::get_id());
-  std::thread::id second;
-  run_on_parser_thread(HHtmlParser::parser_stack_bytes, [&] { second = std::this_thread::get_id(); });
-  EXPECT_EQ(second, first);
-  EXPECT_THROW(run_on_parser_thread(HHtmlParser::parser_stack_bytes, [] { throw std::length_error("x"); }),
-               std::length_error);
-
-  // Callers on several threads take turns; each gets its own parse.
-  const wide_string deep = nested(2000);
-  std::vector<std::thread> callers;
-  std::vector<int> full(4, 0);
-  for (std::size_t t = 0; t < full.size(); ++t) {
-    callers.emplace_back([&, t] {
-      for (int i = 0; i < 5; ++i) full[t] += parse(deep).full ? 1 : 0;
-    });
-  }
-  for (std::thread& c : callers) c.join();
-  for (const int f : full) EXPECT_EQ(f, 5);
-}
-
-#ifndef _WIN32
-// A child forked after the parser thread was made has no such thread: it
-// makes its own.
-TEST(parser_thread, a_forked_child_parses_deep_markup) {
-  const wide_string deep = nested(3000);
-  ASSERT_TRUE(parse(deep).full);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(parse(deep).full && parse(deep).full ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-#endif
 
 }  // namespace

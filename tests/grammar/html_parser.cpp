@@ -1,10 +1,10 @@
-#include "markup/html_parser.hpp"
+#include "tests/grammar/html_parser.hpp"
 
 #include <algorithm>
 
-#include "markup/html_grammar.hpp"
-#include "markup/large_stack.hpp"
-#include "markup/parser_stack.hpp"
+#include "tests/grammar/html_grammar.hpp"
+#include "tests/grammar/large_stack.hpp"
+#include "tests/grammar/parser_stack.hpp"
 
 namespace HHtmlParser {
 
@@ -42,7 +42,7 @@ std::size_t nesting_bound(wide_view text) {
 parse_info parse(wide_view text, parse_result& result) {
   if (nesting_bound(text) <= caller_thread_depth) return match_with<html_parser>(text, result);
   parse_info info{};
-  tintweave::run_on_parser_thread(parser_stack_bytes, [&] { info = match_with<html_parser>(text, result); });
+  tintweave::run_with_stack(parser_stack_bytes, [&] { info = match_with<html_parser>(text, result); });
   return info;
 }
 

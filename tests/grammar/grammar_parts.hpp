@@ -11,7 +11,7 @@
 #include <boost/spirit/include/classic_core.hpp>
 
 #include "markup/char_classes.hpp"
-#include "markup/html_parser.hpp"
+#include "tests/grammar/html_parser.hpp"
 
 namespace HHtmlParser {
 
