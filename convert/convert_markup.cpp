@@ -32,6 +32,7 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   const bool reporting = out.enabled();
   result.record_matches = reporting;
   result.build_tree_while_parsing = !reporting;
+  result.stop = options.stop;
   // The parse is the hand reading of the grammar: the Spirit grammar's
   // matches in its order, at a fraction of its work and with no recursion
   // (the grammar itself is what the tests and the fuzz target hold it to).
@@ -42,7 +43,7 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   }
   if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;
-  render_document(result.builder, target, trace);
+  render_document(result.builder, target, trace, options.stop);
   out.flush();
   trace.flush();
   return info;

@@ -57,6 +57,7 @@ void write_parse_report(console_writer& out, wide_view markup, const HHtmlParser
   const bool gathered = lines.gathers_utf8();
   // The entries a stretch of both lists at a time, where they lie together.
   for (std::size_t i = 0; i < result.values.size() && lines.enabled();) {
+    stop_if_requested(result.stop);
     const auto names = result.names.stretch_at(i);
     const auto values = result.values.stretch_at(i);
     const std::size_t count = std::min(names.size(), values.size());

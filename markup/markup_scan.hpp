@@ -107,7 +107,8 @@ scan_result scan_markup(wide_view text, token_sink* sink = nullptr);
 // The parse, by hand: fills `result` (its record, its tree, as its flags
 // say) and gives the outcome exactly as HHtmlParser::parse does, the same
 // matches in the same order, in one pass with no recursion, so any thread
-// will do. `result` is bound to `text`.
+// will do. `result` is bound to `text`. Throws conversion_stopped when it
+// finds result.stop requested, which it looks at every few thousand elements.
 HHtmlParser::parse_info read_markup(wide_view text, parse_result& result);
 
 }  // namespace tintweave

@@ -69,14 +69,18 @@ class tree_builder {
   // instructions a node, as it reads a block's stretch at a time.
   template <typename Visit>
   void take_each(Visit&& visit) {
-    while (!empty()) {
-      const auto kinds = kinds_.stretch_at(0);
-      const auto places = places_.stretch_at(0);
-      const std::size_t count = std::min(kinds.size(), places.size());
-      for (std::size_t i = 0; i < count; ++i) visit(node(kinds[i], places[i].first, places[i].second));
-      kinds_.pop_front(count);
-      places_.pop_front(count);
-    }
+    while (!empty()) take_stretch(visit);
+  }
+  // The same for the first stretch of nodes only (at most a block's): a
+  // reader that has more to do between stretches calls this in a loop.
+  template <typename Visit>
+  void take_stretch(Visit&& visit) {
+    const auto kinds = kinds_.stretch_at(0);
+    const auto places = places_.stretch_at(0);
+    const std::size_t count = std::min(kinds.size(), places.size());
+    for (std::size_t i = 0; i < count; ++i) visit(node(kinds[i], places[i].first, places[i].second));
+    kinds_.pop_front(count);
+    places_.pop_front(count);
   }
 
   // Prints the whole tree: the root's line, then "<depth> : " and the line
