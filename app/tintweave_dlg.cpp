@@ -3,7 +3,6 @@
 #include <commctrl.h>
 #include <richedit.h>
 
-#include <atomic>
 #include <clocale>
 #include <exception>
 #include <string>
@@ -39,24 +38,25 @@ constexpr std::size_t operations_limit = 16384;
 constexpr UINT WM_CONVERTED = WM_APP + 1;
 
 // The report and trace of a long conversion: to standard output until the
-// dialog abandons it, then nowhere, so that the work left ends soon (the
-// report is most of it).
+// dialog asks it to stop, then nowhere, so that not a line more goes out
+// while the stages come to their next look at the stop.
 class abandonable_console final : public tintweave::console_writer {
  public:
-  abandonable_console(tintweave::console_writer& out, const std::atomic<bool>& abandoned)
+  abandonable_console(tintweave::console_writer& out, const tintweave::conversion_stop& abandoned)
       : out_(out), abandoned_(abandoned) {}
   void write_narrow(std::string_view text) override {
-    if (!abandoned_) out_.write_narrow(text);
+    if (!abandoned_.requested()) out_.write_narrow(text);
   }
   void write_wide(tintweave::wide_view text) override {
-    if (!abandoned_) out_.write_wide(text);
+    if (!abandoned_.requested()) out_.write_wide(text);
   }
   void flush() override { out_.flush(); }
-  bool enabled() const override { return !abandoned_ && out_.enabled(); }
+  bool enabled() const override { return !abandoned_.requested() && out_.enabled(); }
+  bool wide_is_utf8() const override { return out_.wide_is_utf8(); }
 
  private:
   tintweave::console_writer& out_;
-  const std::atomic<bool>& abandoned_;
+  const tintweave::conversion_stop& abandoned_;
 };
 
 }  // namespace
@@ -64,11 +64,14 @@ class abandonable_console final : public tintweave::console_writer {
 struct CTintweaveDlg::conversion {
   tintweave::wide_string markup;
   tintweave::richtext::document rendered;
-  std::atomic<bool> abandoned{false};
+  tintweave::conversion_stop stop;
+  bool focus_lent = false;  // OK's focus, given to the markup's box meanwhile
   std::thread worker;
 
+  // Each stage looks at the stop within milliseconds of work, so the wait
+  // is short at any size.
   ~conversion() {
-    abandoned = true;
+    stop.request();
     if (worker.joinable()) worker.join();
   }
 };
@@ -175,12 +178,24 @@ void CTintweaveDlg::OnConvert() {
   m_conversion = std::make_unique<conversion>();
   conversion& job = *m_conversion;
   job.markup = std::move(markup);
-  ::EnableWindow(GetDlgItem(IDOK), FALSE);
+  HWND ok = GetDlgItem(IDOK);
+  // A disabled OK would keep the keyboard's focus nowhere, and Escape with
+  // it: the markup's box takes it meanwhile (not through the dialog manager,
+  // which would select the whole markup).
+  job.focus_lent = ::GetFocus() == ok;
+  if (job.focus_lent) ::SetFocus(GetDlgItem(IDC_INPUT));
+  ::EnableWindow(ok, FALSE);
+  if (::GetFocus() == nullptr) {
+    job.focus_lent = true;
+    ::SetFocus(GetDlgItem(IDC_INPUT));
+  }
   HWND dialog = m_hWnd;
   job.worker = std::thread([&job, dialog, out = m_report] {
-    abandonable_console report(*out, job.abandoned);
+    abandonable_console report(*out, job.stop);
     try {
-      tintweave::convert_markup(job.markup, job.rendered, report);
+      tintweave::convert_markup(job.markup, job.rendered, report, {.stop = &job.stop});
+    } catch (const tintweave::conversion_stopped&) {
+      return;  // the dialog let it go and waits for nothing more
     } catch (const std::exception&) {
       // Memory ran out, or a limit of the document's: the box then shows
       // what was rendered before it, as the thread must not end by throwing.
@@ -200,8 +215,10 @@ void CTintweaveDlg::OnConverted() {
   tintweave::diagnose::write_stop_diagnostic(*m_report, done->markup, "<input>");
   HWND ok = GetDlgItem(IDOK);
   ::EnableWindow(ok, TRUE);
-  // Disabling OK took the focus from it: it goes back, as after a short conversion.
-  if (::GetFocus() == nullptr) ::SetFocus(ok);
+  // The focus taken from OK goes back, as after a short conversion, unless
+  // the user put it elsewhere meanwhile.
+  HWND focus = ::GetFocus();
+  if (focus == nullptr || (done->focus_lent && focus == GetDlgItem(IDC_INPUT))) ::SetFocus(ok);
 }
 
 void CTintweaveDlg::OnCancel() {

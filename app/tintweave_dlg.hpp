@@ -26,8 +26,8 @@ class CTintweaveDlg : public win::CDialog {
   HCURSOR OnQueryDragIcon();
   // OK: converts the input box's markup; never ends the dialog. A long
   // markup converts on a thread of its own, OK disabled meanwhile, and the
-  // box is filled when it is done (OnConverted); Cancel and the close box
-  // still answer, and abandon it.
+  // box is filled when it is done (OnConverted); Cancel, Escape and the
+  // close box still answer, and stop it within a second.
   void OnConvert();
   void OnConverted();
   void OnCancel() override;

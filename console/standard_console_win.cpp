@@ -68,8 +68,11 @@ class windows_console final : public detail::buffered_console {
 }  // namespace
 
 bool is_broken_pipe(const std::error_code& error) {
+  // Windows says a pipe whose reader went away is being closed (ERROR_NO_DATA);
+  // Wine, over a Unix pipe, that it is not connected.
   return error.category() == std::system_category() &&
-         (error.value() == ERROR_NO_DATA || error.value() == ERROR_BROKEN_PIPE);
+         (error.value() == ERROR_NO_DATA || error.value() == ERROR_BROKEN_PIPE ||
+          error.value() == ERROR_PIPE_NOT_CONNECTED);
 }
 
 console_writer& standard_console() {

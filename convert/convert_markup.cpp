@@ -31,6 +31,7 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   // the whole record and the whole tree are never held together.
   const bool reporting = out.enabled();
   result.record_matches = reporting;
+  result.stop = options.stop;
   const HHtmlParser::parse_info info = read_markup(markup, result);
   if (reporting) {
     write_parse_report(out, markup, info, result);
@@ -38,7 +39,7 @@ HHtmlParser::parse_info convert_markup(wide_view markup, rich_edit& target, cons
   }
   if (options.tree_out) result.builder.dump(*options.tree_out);
   console_writer& trace = options.trace_out ? *options.trace_out : out;
-  render_document(result.builder, target, trace);
+  render_document(result.builder, target, trace, options.stop);
   out.flush();
   trace.flush();
   return info;

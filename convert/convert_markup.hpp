@@ -6,6 +6,7 @@
 #include "markup/markup_scan.hpp"
 #include "render/rich_edit.hpp"
 #include "text/wide_string.hpp"
+#include "tree/conversion_stop.hpp"
 
 namespace tintweave {
 
@@ -18,6 +19,9 @@ struct conversion_options {
   console_writer* trace_out = nullptr;
   // The caller has written the report's input line (write_input_line).
   bool input_line_written = false;
+  // Looked at by every stage; once it is requested, the conversion ends by
+  // throwing conversion_stopped, the report and trace unfinished.
+  const conversion_stop* stop = nullptr;
 };
 
 // The report's input line from the markup's UTF-8 form, where the caller

@@ -68,6 +68,7 @@ namespace detail {
 void write_match_lines_plainly(line_buffer& lines, const parse_result& result) {
   match_line_writer writer(lines);
   for (std::size_t i = 0; i < result.values.size() && lines.enabled(); ++i) {
+    if (i % 4096 == 0) stop_if_requested(result.stop);
     writer.line(i, result.names.code(i), result.values[i]);
   }
 }
@@ -90,6 +91,7 @@ void write_match_lines(line_buffer& lines, const parse_result& result) {
   match_line_writer writer(lines);
   // The entries a stretch of both lists at a time, where they lie together.
   for (std::size_t i = 0; i < result.values.size() && lines.enabled();) {
+    stop_if_requested(result.stop);
     const auto names = result.names.stretch_at(i);
     const auto values = result.values.stretch_at(i);
     const std::size_t count = std::min(names.size(), values.size());

@@ -102,7 +102,7 @@ struct open_element {
 template <typename Sink, bool FindsMismatches>
 class scanner {
  public:
-  scanner(wide_view text, Sink* sink) : text_(text), sink_(sink) {}
+  scanner(wide_view text, Sink* sink, const conversion_stop* stop = nullptr) : text_(text), sink_(sink), stop_(stop) {}
 
   scan_result run() {
     std::size_t items = 0;
@@ -183,6 +183,12 @@ class scanner {
   }
 
   bool start_tag() {
+    // Every element passes here, and between two there is at most a run of
+    // text or the ends of the open elements.
+    if (--until_stop_check_ == 0) {
+      until_stop_check_ = stop_check_interval;
+      stop_if_requested(stop_);
+    }
     tag_ = pos_;
     name_ = {pos_ + 1, 0};
     open_quote_.reset();
@@ -292,6 +298,9 @@ class scanner {
   span name_{0, 0};
   std::optional<std::size_t> open_quote_;
   int deepest_ = 0;
+  const conversion_stop* stop_;
+  static constexpr std::uint32_t stop_check_interval = 4096;
+  std::uint32_t until_stop_check_ = stop_check_interval;
 };
 
 // What a parse does with each match: grow the tree, or record it.
@@ -320,7 +329,7 @@ class record_sink final : public token_sink {
 template <match_work Work>
 HHtmlParser::parse_info read_with(wide_view text, parse_result& result) {
   record_sink<Work> sink(result);
-  const scan_result scan = scanner<record_sink<Work>, false>(text, &sink).run();
+  const scan_result scan = scanner<record_sink<Work>, false>(text, &sink, result.stop).run();
   const bool full = !scan.fault;
   return {scan.stop, scan.hit, full, scan.hit ? static_cast<std::ptrdiff_t>(scan.stop) : -1, scan.deepest};
 }

@@ -125,7 +125,9 @@ scan_result scan_markup(wide_view text, token_sink* sink = nullptr);
 
 // The parse: fills `result` (its record, its tree, as its flags say) and
 // gives the outcome, the grammar's matches in its order, in one pass with no
-// recursion, so any thread will do. `result` is bound to `text`.
+// recursion, so any thread will do. `result` is bound to `text`. Throws
+// conversion_stopped when it finds result.stop requested, which it looks at
+// every few thousand elements.
 HHtmlParser::parse_info read_markup(wide_view text, parse_result& result);
 
 }  // namespace tintweave

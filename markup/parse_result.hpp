@@ -7,6 +7,7 @@
 #include "markup/match_names.hpp"
 #include "markup/text_list.hpp"
 #include "text/wide_string.hpp"
+#include "tree/conversion_stop.hpp"
 #include "tree/tree_builder.hpp"
 
 namespace tintweave {
@@ -29,6 +30,10 @@ struct parse_result {
   // never held whole at once. False when nothing reads the record: the parse
   // grows the tree itself, and the lists stay empty.
   bool record_matches = true;
+  // Looked at by the parse, the report and the tree's growing from the
+  // record, which end the conversion (conversion_stopped) once it is
+  // requested; none when null.
+  const conversion_stop* stop = nullptr;
   // The attribute name most recently matched, which a "val" match is judged
   // against. The grammar matches every value after its own attribute's name,
   // so what it held before a parse never shows: one per conversion, not one

@@ -7,6 +7,7 @@ namespace tintweave {
 void build_tree_from_record(parse_result& result) {
   // A stretch of both lists at a time, where their entries lie together.
   while (!result.names.empty()) {
+    stop_if_requested(result.stop);
     const auto names = result.names.stretch_at(0);
     const auto values = result.values.stretch_at(0);
     const std::size_t count = std::min(names.size(), values.size());

@@ -105,7 +105,7 @@ std::int32_t render_text(wide_view text, const char_format& format, std::int32_t
 
 }  // namespace
 
-void render_document(tree_builder& tree, rich_edit& control, console_writer& out) {
+bool render_document(tree_builder& tree, rich_edit& control, console_writer& out, const conversion_stop* stop) {
   char_format format = base_char_format();
   control.set_default_format(format);
   std::int32_t position = 0;
@@ -124,7 +124,7 @@ void render_document(tree_builder& tree, rich_edit& control, console_writer& out
   decimal_counter shown;
 
   const wide_view source = tree.source();
-  tree.take_each([&](const node& n) {
+  const auto take = [&](const node& n) {
     if (n.kind == node_kind::text) {
       position = render_text(n.text(source), format, position, control, trace, colour, shown);
     } else if (n.kind == node_kind::end) {
@@ -138,7 +138,11 @@ void render_document(tree_builder& tree, rich_edit& control, console_writer& out
       enclosing.push_back({format.dwMask, format.dwEffects, format.crTextColor});
       apply_tag_format(n, format);
     }
-  });
+  };
+  while (!tree.empty()) {
+    stop_if_requested(stop);
+    tree.take_stretch(take);
+  }
   // Elements left open by the markup end with it.
   if (trace.enabled()) {
     for (std::size_t i = 0; i < enclosing.size(); ++i) trace.narrow("back.\n");

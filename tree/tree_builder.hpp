@@ -86,25 +86,30 @@ class tree_builder {
   // instructions a node, as it reads a block's stretch at a time.
   template <typename Visit>
   void take_each(Visit&& visit) {
+    while (!empty()) take_stretch(visit);
+  }
+  // The same for the nodes of the first stretch of kinds only (at most a
+  // block's): a reader that has more to do between stretches calls this in
+  // a loop.
+  template <typename Visit>
+  void take_stretch(Visit&& visit) {
+    const auto kinds = kinds_.stretch_at(0);
     std::span<const place> places;
     std::size_t taken = 0;  // of `places`
-    while (!empty()) {
-      const auto kinds = kinds_.stretch_at(0);
-      for (const std::uint8_t kind : kinds) {
-        place at{0, 0};
-        if (has_place(kind)) {
-          if (taken == places.size()) {
-            if (taken != 0) places_.pop_front(taken);
-            places = places_.stretch_at(0);
-            taken = 0;
-          }
-          at = places[taken++];
+    for (const std::uint8_t kind : kinds) {
+      place at{0, 0};
+      if (has_place(kind)) {
+        if (taken == places.size()) {
+          if (taken != 0) places_.pop_front(taken);
+          places = places_.stretch_at(0);
+          taken = 0;
         }
-        // One call, so that the visit is inlined once.
-        visit(with_place(kind, at));
+        at = places[taken++];
       }
-      kinds_.pop_front(kinds.size());
+      // One call, so that the visit is inlined once.
+      visit(with_place(kind, at));
     }
+    kinds_.pop_front(kinds.size());
     if (taken != 0) places_.pop_front(taken);
   }
 

@@ -155,9 +155,13 @@ std::wstring ten_megabytes() {
 // some 80 MB.
 class counting_console final : public tintweave::console_writer {
  public:
-  void write_narrow(std::string_view text) override { bytes += text.size(); }
+  void write_narrow(std::string_view text) override {
+    bytes += text.size();
+    finished = finished || text == "stopped at : ";  // the report's last line, written on its own
+  }
   void write_wide(tintweave::wide_view text) override { bytes += text.size(); }
   std::size_t bytes = 0;
+  bool finished = false;
 };
 
 class counted_dialog : public CTintweaveDlg {
@@ -216,28 +220,57 @@ TEST(tintweave_dialog_long, a_ten_megabyte_paste_converts_whole_and_the_dialog_a
   EXPECT_EQ(result, IDCANCEL);
   // The report holds the input and more.
   EXPECT_GT(dlg.report.bytes, markup.size());
+  EXPECT_TRUE(dlg.report.finished);
 }
 
-TEST(tintweave_dialog_long, cancel_and_the_close_box_end_it_during_a_long_conversion) {
+// The ways to end the dialog during a conversion: Cancel, Escape (where
+// the keyboard's focus is) and the close box.
+struct ending {
+  const char* name;
+  void (*act)(HWND dialog);
+};
+const ending endings_of_a_conversion[] = {
+    {"Cancel button",
+     [](HWND dialog) {
+       ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+     }},
+    {"Escape key",
+     [](HWND) {
+       HWND focus = ::GetFocus();
+       ASSERT_NE(focus, nullptr) << "the keys go nowhere";
+       ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+     }},
+    {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+};
+
+// What the conversion of ten_megabytes() takes under Wine (6 s here), and
+// more than stopping it may.
+constexpr DWORD stop_limit_ms = 5000;
+
+// Each ending stops the conversion under way: the dialog ends within a few
+// seconds, long before the conversion would, and the report is unfinished.
+TEST(tintweave_dialog_long, cancel_escape_and_the_close_box_stop_a_long_conversion) {
   app_test::load_controls();
   const std::wstring markup = ten_megabytes();
-  for (const bool close_box : {false, true}) {
+  for (const ending& e : endings_of_a_conversion) {
     counted_dialog dlg;
+    DWORD asked = 0;
     const INT_PTR result = run_modal(dlg, {
                                               [&](HWND dialog) {
                                                 ::SetDlgItemTextW(dialog, IDC_INPUT, markup.c_str());
                                                 post_click(dialog, IDOK);
                                               },
-                                              [close_box](HWND dialog) {
+                                              [&](HWND dialog) {
                                                 EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
-                                                if (close_box) {
-                                                  ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-                                                } else {
-                                                  post_click(dialog, IDCANCEL);
-                                                }
+                                                e.act(dialog);
+                                                asked = ::GetTickCount();
                                               },
                                           });
-    EXPECT_EQ(result, IDCANCEL) << (close_box ? "close box" : "Cancel");
+    const DWORD took = ::GetTickCount() - asked;
+    EXPECT_EQ(result, IDCANCEL) << e.name;
+    EXPECT_LT(took, stop_limit_ms) << e.name;
+    EXPECT_FALSE(dlg.report.finished) << e.name;
   }
 }
 

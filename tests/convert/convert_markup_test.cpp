@@ -115,4 +115,97 @@ TEST(convert_markup, the_report_stops_when_its_writer_takes_no_more) {
   EXPECT_EQ(control.calls, all.calls);
 }
 
+// Keeps what is written, and asks its conversion to stop once that holds
+// `marker`.
+class stopping_console final : public console_writer {
+ public:
+  stopping_console(conversion_stop& stop, std::string_view marker) : stop_(stop), marker_(marker) {}
+  void write_narrow(std::string_view text) override {
+    whole.write_narrow(text);
+    if (!marker_.empty() && whole.text.find(marker_) != std::string::npos) stop_.request();
+  }
+  void write_wide(wide_view text) override { write_narrow(to_utf8(text)); }
+  bool wide_is_utf8() const override { return true; }
+  string_console whole;
+
+ private:
+  conversion_stop& stop_;
+  std::string marker_;
+};
+
+// Counts the runs the renderer inserts.
+class counting_target final : public rich_edit {
+ public:
+  void set_default_format(const char_format&) override {}
+  void set_text(wide_view) override { ++texts_set; }
+  void set_selection(char_range) override {}
+  void replace_selection(wide_view) override { ++runs; }
+  void set_selection_format(const char_format&) override {}
+  int texts_set = 0;
+  std::size_t runs = 0;
+};
+
+// A stop asked for in each stage ends the conversion in that stage, at its
+// next look, long before its work is done: the markup's record and tree are
+// several blocks long, and each stage looks at the stop between blocks (the
+// parse every few thousand elements).
+TEST(convert_markup, a_stop_ends_the_conversion_in_each_stage) {
+  wide_string markup;
+  for (int i = 0; i < 100'000; ++i) markup += u"x<b>y</b>";  // 400,000 matches and nodes
+  conversion_stop never;
+  stopping_console full(never, "");
+  counting_target all;
+  convert_markup(markup, all, full.whole, {.stop = &never});
+  const std::string& whole = full.whole.text;
+  const std::size_t report_end = whole.find("stopped at : ");
+  ASSERT_NE(report_end, std::string::npos);
+  ASSERT_EQ(all.runs, 200'000u);
+  string_console unstoppable;
+  counting_target target_of_unstoppable;
+  convert_markup(markup, target_of_unstoppable, unstoppable);
+  EXPECT_EQ(whole, unstoppable.text) << "a stop never asked for changes nothing";
+
+  struct stage {
+    const char* name;
+    const char* marker;  // what, once written, asks for the stop ("": before the conversion)
+    bool report_begun;
+    bool report_done;
+    bool rendering_begun;
+  };
+  const stage stages[] = {
+      {"parse", "", false, false, false},
+      {"report", "num of parsed strings", true, false, false},
+      {"tree from the record", "stopped at : ", true, true, false},
+      {"rendering and trace", "text : ", true, true, true},
+  };
+  for (const stage& s : stages) {
+    SCOPED_TRACE(s.name);
+    conversion_stop stop;
+    if (*s.marker == '\0') stop.request();
+    stopping_console out(stop, s.marker);
+    counting_target target;
+    EXPECT_THROW(convert_markup(markup, target, out, {.stop = &stop}), conversion_stopped);
+    const std::string& text = out.whole.text;
+    EXPECT_EQ(text.find("Parses OK") != std::string::npos, s.report_begun);
+    EXPECT_EQ(text.find("stopped at : ") != std::string::npos, s.report_done);
+    EXPECT_EQ(target.texts_set == 1, s.rendering_begun);
+    // Not a line past the stage's first block.
+    if (s.report_begun && !s.report_done) {
+      EXPECT_LT(text.size(), report_end / 2);
+    }
+    if (s.rendering_begun) {
+      EXPECT_LT(text.size() - report_end, (whole.size() - report_end) / 2);
+      EXPECT_LT(target.runs, all.runs / 2);
+    }
+    EXPECT_EQ(whole.substr(0, text.size()), text) << "what went out before the stop is as it was";
+  }
+  // A quiet conversion, which grows its tree while parsing, stops in the parse.
+  conversion_stop stop;
+  stop.request();
+  null_console quiet;
+  counting_target target;
+  EXPECT_THROW(convert_markup(markup, target, quiet, {.stop = &stop}), conversion_stopped);
+  EXPECT_EQ(target.texts_set, 0);
+}
+
 }  // namespace
