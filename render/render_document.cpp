@@ -148,6 +148,7 @@ bool render_document(tree_builder& tree, rich_edit& control, console_writer& out
     for (std::size_t i = 0; i < enclosing.size(); ++i) trace.narrow("back.\n");
   }
   trace.flush();
+  return true;
 }
 
 }  // namespace tintweave

@@ -88,12 +88,14 @@ class tree_builder {
   void take_each(Visit&& visit) {
     while (!empty()) take_stretch(visit);
   }
-  // The same for the nodes of the first stretch of kinds only (at most a
-  // block's): a reader that has more to do between stretches calls this in
-  // a loop.
+  // The same for the first stretch of nodes only (at most a block's, and no
+  // more than stretch_nodes): a reader that has more to do between stretches
+  // (look at a stop) calls this in a loop.
+  static constexpr std::size_t stretch_nodes = std::size_t{1} << 17;
   template <typename Visit>
   void take_stretch(Visit&& visit) {
-    const auto kinds = kinds_.stretch_at(0);
+    const auto whole = kinds_.stretch_at(0);
+    const auto kinds = whole.first(std::min(whole.size(), stretch_nodes));
     std::span<const place> places;
     std::size_t taken = 0;  // of `places`
     for (const std::uint8_t kind : kinds) {

@@ -178,8 +178,8 @@ TEST_F(cli, copy_of_a_big_document_offers_every_form_whole) {
     file(name, *markup);
     tintweave::testing::x_display display(8000);
     const std::string in = std::string("'") + name + "'";
-    const auto r = shell("\"$TW\" -q -f text -o out.txt " + in + " && \"$TW\" -q -f html --fragment " + in + " >out.html" +
-                         " && \"$TW\" -q -o out.rtf --copy " + in);
+    const auto r = shell("\"$TW\" -q -f text -o out.txt " + in + " && \"$TW\" -q -f html --fragment " + in +
+                         " >out.html" + " && \"$TW\" -q -o out.rtf --copy " + in);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_EQ(r.err, "") << name;
     const std::string offered = read_x_clipboard("TARGETS");
