@@ -41,6 +41,7 @@ const char* xcb_library = "libxcb.so.1";
 // clang-format on
 
 struct xcb_functions {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` is a declarator, not an expression
 #define TINTWEAVE_XCB_POINTER(name) decltype(&::xcb_##name) name = nullptr;
   TINTWEAVE_XCB_FUNCTIONS(TINTWEAVE_XCB_POINTER)
 #undef TINTWEAVE_XCB_POINTER

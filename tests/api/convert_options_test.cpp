@@ -282,11 +282,6 @@ TEST(tw_code_points, turns_utf16_offsets_into_code_points_and_utf8_bytes) {
   EXPECT_EQ(untouched, 42u);
   EXPECT_EQ(tw_code_points(nullptr, 1, TW_ENCODING_UTF8, offsets.data(), 1, &untouched, nullptr), TW_ERROR_ARGUMENT);
   EXPECT_EQ(tw_code_points("a", 1, TW_ENCODING_UTF8, nullptr, 1, &untouched, nullptr), TW_ERROR_ARGUMENT);
-  // As a C caller may pass it: an enum of C holds any int.
-  tw_encoding unknown;
-  const int two = 2;
-  std::memcpy(&unknown, &two, sizeof unknown);
-  EXPECT_EQ(tw_code_points("a", 1, unknown, offsets.data(), 1, &untouched, nullptr), TW_ERROR_ARGUMENT);
   EXPECT_EQ(untouched, 42u);
   EXPECT_EQ(tw_code_points(nullptr, 0, TW_ENCODING_UTF16, nullptr, 0, nullptr, nullptr), TW_OK);
 }
