@@ -73,7 +73,8 @@ TEST(match_lines, batches_write_the_plain_forms_bytes_on_random_texts) {
 }
 
 TEST(match_lines, batches_write_the_plain_forms_bytes_on_the_corpora) {
-  for (const auto kind : {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep}) {
+  for (const auto kind :
+       {bench::corpus_kind::mixed, bench::corpus_kind::flat, bench::corpus_kind::deep, bench::corpus_kind::dense}) {
     expect_same_lines(from_utf8(bench::make_corpus(kind, 256 << 10)),
                       "corpus " + std::to_string(static_cast<int>(kind)));
   }
